@@ -1,0 +1,100 @@
+#pragma once
+
+#include "kit/data/Error.h"
+#include "kit/data/Model.h"
+#include "kit/data/Object.h"
+#include "kit/data/Predicate.h"
+#include "kit/data/SortDescriptor.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+
+namespace kit::undo {
+class UndoManager;
+}
+
+namespace kit::data {
+
+class Store;
+
+struct FetchRequest {
+    QString entityName;
+    Predicate predicate;  // the empty predicate fetches every object
+    QList<SortDescriptor> sortDescriptors;
+    int fetchLimit = 0;  // 0: no limit
+};
+
+// Something that edits a value and may hold a change not yet written (a line edit being typed in).
+class Editor {
+public:
+    virtual ~Editor() = default;
+    // Writes the pending edit; false when it cannot (a formatter refuses the text).
+    virtual bool commitEditing() = 0;
+};
+
+// The in-memory object graph of one store: it owns every object, keeps inverses in step, applies the
+// delete rules, tracks what changed since the last save, and registers the inverse of every change
+// with its undo manager. All on the main thread.
+class Context : public QObject {
+    Q_OBJECT
+public:
+    explicit Context(std::shared_ptr<const Model> model, QObject* parent = nullptr);
+    ~Context() override;
+
+    const Model& model() const { return *model_; }
+
+    // Opens (or creates) the SQLite store at `path` and loads its whole graph. A file that is not a
+    // store of this model is an error and is left untouched.
+    bool addStore(const QString& path, Error* error = nullptr);
+    Store* store() const { return store_.get(); }
+
+    // The context takes ownership; the previous manager is deleted. May be null.
+    void setUndoManager(undo::UndoManager* manager);
+    undo::UndoManager* undoManager() const { return undoManager_; }
+
+    // Inserts a new object of the entity (made by its class name) and runs awakeFromInsert.
+    // Null for an unknown entity.
+    Object* insertNewObject(const QString& entityName);
+    // Marks the object deleted and applies the delete rules (cascade, nullify, deny).
+    void deleteObject(Object* object);
+
+    // Live objects of the entity (pending inserts included, deleted ones not), filtered and sorted.
+    QList<Object*> fetch(const FetchRequest& request, Error* error = nullptr) const;
+    // Every live object of the entity, in no particular order.
+    QList<Object*> objects(const QString& entityName) const;
+
+    bool hasChanges() const;
+    QList<Object*> insertedObjects() const;
+    QList<Object*> updatedObjects() const;
+    QList<Object*> deletedObjects() const;
+    // Registers the pending changes with the undo manager and emits objectsDidChange.
+    void processPendingChanges();
+    // Writes what changed since the last save in one transaction. On failure nothing is written,
+    // *error is filled and the changes stay in the context.
+    bool save(Error* error = nullptr);
+
+    // Asks every editor that is editing to commit; false when one of them cannot.
+    bool commitEditing();
+    void objectDidBeginEditing(Editor* editor);
+    void objectDidEndEditing(Editor* editor);
+
+signals:
+    // After inserts and deletes (also those made by undo and redo).
+    void objectsInserted(const QList<kit::data::Object*>& objects);
+    void objectsDeleted(const QList<kit::data::Object*>& objects);
+    void didSave();
+
+private:
+    friend class Object;
+    struct Impl;
+    std::shared_ptr<const Model> model_;
+    std::unique_ptr<Store> store_;
+    QPointer<undo::UndoManager> undoManager_;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace kit::data

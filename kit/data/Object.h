@@ -1,0 +1,114 @@
+#pragma once
+
+#include "kit/data/KeyValueCoding.h"
+#include "kit/data/Model.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+namespace kit::data {
+
+class Context;
+class Object;
+using ObjectList = QList<Object*>;
+
+// A record of the store. Its attributes and relationships are read and written by key, as bindings,
+// predicates and sort descriptors do. Record classes (made by class name through ObjectFactory)
+// add typed accessors and derived values, and declare which keys each derived value depends on.
+//
+// Values are QVariant: QString, qint64, double, bool, QDateTime, Decimal, QByteArray,
+// AttributedText, QVariantMap; an invalid QVariant is the absent value. A to-one relationship
+// answers QVariant::fromValue<Object*>, a to-many one QVariant::fromValue<ObjectList> (unordered:
+// callers sort when they need an order).
+//
+// Every change emits valueChanged(key) synchronously, then valueChanged(d) for every key d that
+// depends on it, transitively (each key once per change). Transient keys (declared by record
+// classes, such as "versionImagen") are observable but neither saved, undone nor dirtying.
+class Object : public QObject, public KeyValueCoding {
+    Q_OBJECT
+public:
+    Object();
+    ~Object() override;
+
+    const EntityDescription& entity() const { return *entity_; }
+    Context* context() const { return context_; }
+    bool isDeleted() const;   // deleted in its context (pending or saved)
+    bool isInserted() const;  // inserted since the last save
+    bool hasChanges() const;  // inserted, deleted, or changed since the last save
+    qint64 primaryKey() const { return primaryKey_; }  // 0 until saved
+
+    // Key-value coding. value() answers stored attributes, relationships, transient keys and, in
+    // record classes, derived keys; an unknown key answers an invalid QVariant.
+    virtual QVariant value(const QString& key) const;
+    // Stored attributes and relationships go through the context (dirtying, undoable); transient
+    // keys are kept in memory; record classes handle their derived setters ("codigoSetter").
+    // A value of the wrong type is converted to the attribute's type when it can be.
+    virtual void setValue(const QString& key, const QVariant& value);
+    // "a.b.c" through to-one relationships; a to-many step gives a list of the next key's values;
+    // "@count", "@sum.k", "@max.k", "@min.k", "@avg.k" over a to-many collection; "string" of an
+    // AttributedText; a key of a QVariantMap.
+    QVariant valueForKeyPath(const QString& keyPath) const override;
+    void setValueForKeyPath(const QString& keyPath, const QVariant& value);
+
+    // Relationships, typed.
+    Object* toOne(const QString& key) const;
+    ObjectList toMany(const QString& key) const;
+    void setToOne(const QString& key, Object* destination);        // keeps the inverse in step
+    void addToMany(const QString& key, Object* destination);       // idem
+    void removeFromMany(const QString& key, Object* destination);  // idem
+
+    // Dependencies: for each derived key, the keys it depends on. A record class answers its base
+    // class's table plus its own; asked once per class.
+    using KeyDependencies = QHash<QString, QStringList>;
+    virtual KeyDependencies keyDependencies() const { return {}; }
+    // The keys whose change changes `key` (from keyDependencies()).
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const;
+
+    // Keys held in memory only (default: none).
+    virtual QStringList transientKeys() const { return {}; }
+
+    // Hooks. awakeFromInsert runs once, when the object is inserted (not when loaded, not on redo);
+    // awakeFromFetch after loading; prepareForDeletion before the delete rules run.
+    virtual void awakeFromInsert() {}
+    virtual void awakeFromFetch() {}
+    virtual void prepareForDeletion() {}
+
+    // Emits valueChanged for `key` and everything depending on it. For record classes whose
+    // derived values change for reasons the store does not see.
+    void didChangeValueForKey(const QString& key);
+
+signals:
+    void valueChanged(const QString& key);
+
+private:
+    friend class Context;
+    friend class Store;
+    struct Storage;
+
+    const EntityDescription* entity_ = nullptr;
+    Context* context_ = nullptr;
+    qint64 primaryKey_ = 0;
+    std::vector<QVariant> attributes_;
+    std::vector<Object*> toOne_;
+    std::vector<ObjectList> toMany_;
+    QHash<QString, QVariant> transient_;
+    std::vector<bool> dirty_;  // attributes then relationships, since the last save
+    enum class State : quint8 { New, Inserted, Saved, Deleted } state_ = State::New;
+};
+
+// Makes record objects by class name; the program registers its record classes once at start-up.
+// A class name with no registration gets a plain Object.
+class ObjectFactory {
+public:
+    using Maker = std::function<Object*()>;
+    static void registerClass(const QString& className, Maker maker);
+    static Object* make(const QString& className);
+};
+
+} // namespace kit::data
