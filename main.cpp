@@ -1,6 +1,23 @@
+#include "BuildSettings.h"
+#include "shell/KRMDelegado.h"
+#include "shell/KRMTema.h"
+#include "store/ClasesDeRegistro.h"
+
+#include "kit/ui/Application.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    QApplication qt(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Veltrosa"));
+    QApplication::setApplicationName(QStringLiteral("Quirelo"));
+    QApplication::setApplicationVersion(QString::fromLatin1(build::version));
+    registrarClasesDeRegistro();
+
+    kit::ui::Application aplicacion;
+
+    KRMDelegado delegado;
+    aplicacion.setDelegate(&delegado);
+    delegado.cargarNibPrincipal();
+    return aplicacion.exec();
 }

@@ -5,6 +5,7 @@
 #include "kit/data/Object.h"
 #include "kit/data/Predicate.h"
 #include "kit/data/SortDescriptor.h"
+#include "kit/undo/UndoManager.h"
 
 #include <QList>
 #include <QObject>
@@ -13,19 +14,15 @@
 
 #include <memory>
 
-namespace kit::undo {
-class UndoManager;
-}
-
 namespace kit::data {
 
 class Store;
 
 struct FetchRequest {
     QString entityName;
-    Predicate predicate;  // the empty predicate fetches every object
+    Predicate predicate; // the empty predicate fetches every object
     QList<SortDescriptor> sortDescriptors;
-    int fetchLimit = 0;  // 0: no limit
+    int fetchLimit = 0; // 0: no limit
 };
 
 // Something that edits a value and may hold a change not yet written (a line edit being typed in).
@@ -42,6 +39,9 @@ public:
 class Context : public QObject {
     Q_OBJECT
 public:
+    static constexpr const char* errorDomain = "kit.data";
+    enum ErrorCode { UnknownEntity = 1, InvalidPredicate = 2, NoStore = 3, StoreAlreadyAdded = 4 };
+
     explicit Context(std::shared_ptr<const Model> model, QObject* parent = nullptr);
     ~Context() override;
 
@@ -71,7 +71,9 @@ public:
     QList<Object*> insertedObjects() const;
     QList<Object*> updatedObjects() const;
     QList<Object*> deletedObjects() const;
-    // Registers the pending changes with the undo manager and emits objectsDidChange.
+    // Registers the undo of the changes made since the last call with the undo manager, as one step.
+    // Called at the manager's checkpoint (the end of an event, before undo and redo) and by save();
+    // the first change of an event opens the manager's group at once, so an action name finds it.
     void processPendingChanges();
     // Writes what changed since the last save in one transaction. On failure nothing is written,
     // *error is filled and the changes stay in the context.
@@ -91,6 +93,16 @@ signals:
 private:
     friend class Object;
     struct Impl;
+    // The one write path of Object: each change keeps inverses in step, records its undo and
+    // what the next save writes, and notifies observers.
+    void changeAttribute(Object* object, const AttributeDescription& attribute, const QVariant& value);
+    void changeToOne(Object* object, const RelationshipDescription& relationship, Object* destination);
+    void changeMembership(Object* object, const RelationshipDescription& relationship, Object* member,
+                          bool add);
+    void replaceToMany(Object* object, const RelationshipDescription& relationship,
+                       const ObjectList& members);
+    void notify(Object* object, const QString& key);
+
     std::shared_ptr<const Model> model_;
     std::unique_ptr<Store> store_;
     QPointer<undo::UndoManager> undoManager_;

@@ -15,14 +15,14 @@ namespace kit::data {
 
 enum class AttributeType {
     String,
-    Integer,         // 64-bit integer
-    Double,          // every amount and size: double precision
+    Integer, // 64-bit integer
+    Double,  // every amount and size: double precision
     Boolean,
-    Date,            // QDateTime, milliseconds
-    Decimal,         // kit::data::Decimal
-    Binary,          // QByteArray
-    AttributedText,  // kit::AttributedText
-    Dictionary,      // QVariantMap
+    Date,           // QDateTime, milliseconds
+    Decimal,        // kit::data::Decimal
+    Binary,         // QByteArray
+    AttributedText, // kit::AttributedText
+    Dictionary,     // QVariantMap
 };
 
 enum class DeleteRule { Nullify, Cascade, Deny, NoAction };
@@ -32,17 +32,18 @@ struct EntityDescription;
 struct AttributeDescription {
     QString name;
     AttributeType type = AttributeType::String;
-    QVariant defaultValue;  // invalid: absent
-    int index = -1;         // position among the entity's attributes
+    QVariant defaultValue; // invalid: absent
+    int index = -1;        // position among the entity's attributes
 };
 
 struct RelationshipDescription {
     QString name;
     QString destinationName;
-    QString inverseName;  // empty: no inverse
+    QString inverseName; // empty: no inverse
     bool toMany = false;
     DeleteRule deleteRule = DeleteRule::Nullify;
-    int index = -1;  // position among the entity's relationships
+    int index = -1;                            // position among the entity's relationships
+    const EntityDescription* entity = nullptr; // the entity that declares it
     const EntityDescription* destination = nullptr;
     const RelationshipDescription* inverse = nullptr;
 };
@@ -50,10 +51,11 @@ struct RelationshipDescription {
 struct EntityDescription {
     QString name;
     QString className;
+    int index = -1; // position among the model's entities
     std::vector<AttributeDescription> attributes;
     std::vector<RelationshipDescription> relationships;
-    QHash<QString, int> attributeIndex;     // name -> index
-    QHash<QString, int> relationshipIndex;  // name -> index
+    QHash<QString, int> attributeIndex;    // name -> index
+    QHash<QString, int> relationshipIndex; // name -> index
 
     const AttributeDescription* attribute(const QString& key) const;
     const RelationshipDescription* relationship(const QString& key) const;
@@ -63,9 +65,13 @@ struct EntityDescription {
 // {"name": ..., "entities": [{"name", "class", "attributes": [{"name", "type", "default"?}],
 //   "relationships": [{"name", "destination", "inverse"?, "toMany", "deleteRule"}]}]}
 // with the types "string", "integer", "double", "boolean", "date", "decimal", "binary",
-// "attributedText", "dictionary" and the rules "nullify", "cascade", "deny", "noAction".
+// "attributedText", "dictionary" and the rules "nullify", "cascade", "deny", "noAction" (which the
+// context treats as "nullify", so that no record keeps pointing at a deleted one).
 class Model {
 public:
+    static constexpr const char* errorDomain = "kit.model";
+    enum ErrorCode { Unreadable = 1, Invalid = 2 };
+
     // Fails (null result, *error filled) on unreadable JSON, unknown types, unknown destinations or
     // inverses that do not point back.
     static std::shared_ptr<const Model> fromJson(const QByteArray& json, Error* error = nullptr);
@@ -83,5 +89,8 @@ private:
     QHash<QString, const EntityDescription*> byName_;
     QByteArray fingerprint_;
 };
+
+// "string", "integer" ...: the names the JSON description uses.
+QString attributeTypeName(AttributeType type);
 
 } // namespace kit::data

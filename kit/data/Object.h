@@ -38,10 +38,10 @@ public:
 
     const EntityDescription& entity() const { return *entity_; }
     Context* context() const { return context_; }
-    bool isDeleted() const;   // deleted in its context (pending or saved)
-    bool isInserted() const;  // inserted since the last save
-    bool hasChanges() const;  // inserted, deleted, or changed since the last save
-    qint64 primaryKey() const { return primaryKey_; }  // 0 until saved
+    bool isDeleted() const;                           // deleted, or its insertion undone (pending or saved)
+    bool isInserted() const;                          // inserted since the last save
+    bool hasChanges() const;                          // inserted, deleted, or changed since the last save
+    qint64 primaryKey() const { return primaryKey_; } // 0 until saved
 
     // Key-value coding. value() answers stored attributes, relationships, transient keys and, in
     // record classes, derived keys; an unknown key answers an invalid QVariant.
@@ -59,9 +59,9 @@ public:
     // Relationships, typed.
     Object* toOne(const QString& key) const;
     ObjectList toMany(const QString& key) const;
-    void setToOne(const QString& key, Object* destination);        // keeps the inverse in step
-    void addToMany(const QString& key, Object* destination);       // idem
-    void removeFromMany(const QString& key, Object* destination);  // idem
+    void setToOne(const QString& key, Object* destination);       // keeps the inverse in step
+    void addToMany(const QString& key, Object* destination);      // idem
+    void removeFromMany(const QString& key, Object* destination); // idem
 
     // Dependencies: for each derived key, the keys it depends on. A record class answers its base
     // class's table plus its own; asked once per class.
@@ -89,16 +89,30 @@ signals:
 private:
     friend class Context;
     friend class Store;
-    struct Storage;
+    struct ClassKeys;
+    const ClassKeys& classKeys() const;
+    bool isTransientKey(const QString& key) const;
+    // The relationship of that kind to change, or null after a diagnostic.
+    const RelationshipDescription* relationshipToChange(const QString& key, bool toMany) const;
+    void setTransientValue(const QString& key, const QVariant& value);
+    // valueChanged for the key, then for each key depending on it.
+    void emitChange(const QString& key);
+    void prepareSlots(const EntityDescription* entity);
 
     const EntityDescription* entity_ = nullptr;
     Context* context_ = nullptr;
     qint64 primaryKey_ = 0;
+    quint64 serial_ = 0; // order of registration in the context
     std::vector<QVariant> attributes_;
-    std::vector<Object*> toOne_;
-    std::vector<ObjectList> toMany_;
+    std::vector<Object*> toOne_;     // by relationship index (to-one relationships)
+    std::vector<ObjectList> toMany_; // by relationship index (to-many relationships)
     QHash<QString, QVariant> transient_;
-    std::vector<bool> dirty_;  // attributes then relationships, since the last save
+    // The saved values of what changed since the last save, by slot (attributes by index, then
+    // to-one relationships by attribute count + index): the columns the next save writes.
+    QHash<int, QVariant> committed_;
+    mutable const ClassKeys* classKeys_ = nullptr;
+    // New: not in a context's graph yet. Inserted: in the graph, never saved. Saved: has a row.
+    // Deleted: out of the graph (deleted, or its insertion undone); a row left to delete when it has a key.
     enum class State : quint8 { New, Inserted, Saved, Deleted } state_ = State::New;
 };
 
@@ -109,6 +123,8 @@ public:
     using Maker = std::function<Object*()>;
     static void registerClass(const QString& className, Maker maker);
     static Object* make(const QString& className);
+    // The maker of the class (a plain Object's when none is registered), for making many at once.
+    static Maker maker(const QString& className);
 };
 
 } // namespace kit::data

@@ -12,12 +12,24 @@ namespace kit::data {
 
 // A filter over objects, parsed from a format such as "fecha>=%@ and fecha<=%@" or
 // "(nombre contains[c] %@) or (autor_rel.nombreCompleto contains[c] %@)".
-// Each %@ takes the next argument as a value (never as text of the format); an Object* argument
-// compares by identity. Null, NULL and nil are the absent value; TRUEPREDICATE/FALSEPREDICATE,
-// YES/NO, true/false, numbers and quoted strings are literals.
+// Each %@ takes the next argument as a value (never as text of the format); a QObject pointer (a record)
+// compares by identity, a list serves IN. %K takes the next argument as a key path. Null, NULL and nil are
+// the absent value; TRUEPREDICATE/FALSEPREDICATE, YES/NO, true/false, numbers and quoted strings are
+// literals. Comparisons: == = != <> < <= =< > >= =>, contains, beginswith, endswith, like (* and ?) with [c],
+// [d] or [cd]; IN a list ({1, 2} or a list argument); ANY, SOME, ALL and NONE before a key path that yields a
+// list. not binds tighter than and, and tighter than or.
 class Predicate {
 public:
-    Predicate() = default;  // the empty predicate: matches everything, isNull() is true
+    // Codes of the errors that parse() reports in the domain "kit.predicate".
+    enum ErrorCode {
+        SyntaxError = 1, // an unexpected or missing token
+        UnreadableText,  // an unterminated quoted text, a malformed number or key path
+        MissingArgument, // more %@ or %K than arguments
+        BadKeyArgument,  // a %K argument that is not a key path text
+        TooDeep,         // parentheses or negations nested beyond reason
+    };
+
+    Predicate() = default; // the empty predicate: matches everything, isNull() is true
 
     // A format that does not parse gives an invalid predicate (isValid() false) and fills *error.
     static Predicate parse(const QString& format, const QVariantList& arguments = {}, Error* error = nullptr);
@@ -37,8 +49,10 @@ private:
 };
 
 // How two values compare, as the platform's compare: does (numbers numerically, mixed integer and
-// double and Decimal included; texts lexically; dates by time; Booleans as 0 and 1).
-// An absent value sorts before every present one. Answers -1, 0 or 1.
+// double and Decimal included; texts lexically by code point; dates by time; Booleans as 0 and 1).
+// An absent value (also a null pointer) sorts before every present one; values of kinds that do not
+// compare sort by kind (numbers, texts, dates, records, lists, others), so sorting stays a strict
+// ordering. Answers -1, 0 or 1.
 int compareValues(const QVariant& a, const QVariant& b);
 
 } // namespace kit::data

@@ -24,10 +24,12 @@ public:
     explicit UndoManager(QObject* parent = nullptr);
     ~UndoManager() override;
 
-    // Registers `step` to run on undo (or on redo, when registered while undoing).
+    // Registers `step` to run on undo (or on redo, when registered while undoing). A null target means
+    // the step has none and always runs; otherwise the step is skipped once the target is gone.
     void registerUndo(QObject* target, std::function<void()> step);
 
-    // Names the open group (or, when none is open, the group on top of the undo stack).
+    // Names the open group (or, when none is open, the group on top of the undo stack). With no group
+    // open it first emits checkpoint(), so changes still pending register now and take the name.
     void setActionName(const QString& name);
     QString undoActionName() const;
     QString redoActionName() const;
@@ -37,7 +39,9 @@ public:
 
     bool canUndo() const;
     bool canRedo() const;
-    // Closes an open event group first, then runs the top group's steps in reverse order.
+    // Emits checkpoint() and closes an open event group first, then runs the top group's steps in reverse
+    // order inside a new group, which goes onto the other stack under the same action name. Refused
+    // (with a warning) while an explicit group is open or during another undo or redo.
     void undo();
     void redo();
     bool isUndoing() const;
@@ -47,6 +51,7 @@ public:
     void endUndoGrouping();
     int groupingLevel() const;
     bool groupsByEvent() const;
+    // Without grouping by event, a step registered outside an explicit group is a group of its own.
     void setGroupsByEvent(bool on);
     // What the event loop does before it blocks: emits checkpoint(), then closes the event group.
     // Tests call it to end "one event".
@@ -56,6 +61,7 @@ public:
     void setLevelsOfUndo(int levels);
     int levelsOfUndo() const;
 
+    // Empties both stacks and the open group; registration stays as enabled or disabled as it was.
     void removeAllActions();
     void removeAllActionsWithTarget(QObject* target);
 
@@ -77,21 +83,27 @@ private:
         bool targetless = false;
         std::function<void()> run;
     };
-    void openGroupIfNeeded();
-    void closeGroup();
-    void pushGroup(std::unique_ptr<Group> group);
-    void trim();
-    void runGroup(Group& group);
+    using Stack = std::vector<std::unique_ptr<Group>>;
+    enum class Mode { Normal, Undoing, Redoing };
 
-    std::vector<std::unique_ptr<Group>> undoStack_;
-    std::vector<std::unique_ptr<Group>> redoStack_;
-    std::unique_ptr<Group> open_;  // the group being filled
+    void openGroup();
+    void closeGroup();
+    void push(Stack& stack, std::unique_ptr<Group> group);
+    void trim(Stack& stack);
+    void replay(Mode mode);
+    void runStep(const Step& step);
+    // The open group that undo() would close and undo first, if any.
+    const Group* pendingGroup() const;
+
+    Stack undoStack_;
+    Stack redoStack_;
+    std::unique_ptr<Group> open_; // the group being filled; while undoing or redoing, the one built
     int explicitLevel_ = 0;
     bool eventGroupOpen_ = false;
     bool groupsByEvent_ = true;
     int levels_ = 0;
     int disabled_ = 0;
-    enum class Mode { Normal, Undoing, Redoing } mode_ = Mode::Normal;
+    Mode mode_ = Mode::Normal;
     QMetaObject::Connection aboutToBlock_;
 };
 

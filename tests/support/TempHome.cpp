@@ -1,27 +1,35 @@
 #include "TempHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QFile>
 
 namespace testing_support {
 
 namespace {
 
-void setEnv(const char* name, const QString& value) { qputenv(name, QFile::encodeName(value)); }
+void setEnv(const char* name, const QString& value) {
+    qputenv(name, QFile::encodeName(value));
+}
 
 QString made(const QString& path, QFile::Permissions permissions = {}) {
     QDir().mkpath(path);
-    if (permissions)
-        QFile::setPermissions(path, permissions);
+    if (permissions) QFile::setPermissions(path, permissions);
+    return path;
+}
+
+// The system's temporary folder as the process found it. Each home points TMPDIR into itself, so a
+// later home made below it would vanish with the earlier one.
+QString systemTemp() {
+    static const QString path = QDir::cleanPath(QDir::tempPath());
     return path;
 }
 
 } // namespace
 
 TempHome::TempHome()
-    : dir_(QDir::cleanPath(QDir::tempPath()) + "/quirelo-test-XXXXXX") {
+    : dir_(systemTemp() + "/quirelo-test-XXXXXX") {
     const QString root = dir_.path();
     setEnv("HOME", made(root + "/home"));
     setEnv("XDG_DATA_HOME", made(dataHome()));
@@ -37,9 +45,17 @@ TempHome::TempHome()
 
 TempHome::~TempHome() = default;
 
-QString TempHome::dataHome() const { return dir_.path() + "/home/.local/share"; }
-QString TempHome::configHome() const { return dir_.path() + "/home/.config"; }
-QString TempHome::tempFolder() const { return dir_.path() + "/tmp"; }
-QString TempHome::dataFolder() const { return dataHome() + "/Quirelo"; }
+QString TempHome::dataHome() const {
+    return dir_.path() + "/home/.local/share";
+}
+QString TempHome::configHome() const {
+    return dir_.path() + "/home/.config";
+}
+QString TempHome::tempFolder() const {
+    return dir_.path() + "/tmp";
+}
+QString TempHome::dataFolder() const {
+    return dataHome() + "/Quirelo";
+}
 
 } // namespace testing_support

@@ -15,9 +15,9 @@ public:
     TempHome& operator=(const TempHome&) = delete;
 
     QString path() const { return dir_.path(); }
-    QString dataHome() const;  // XDG_DATA_HOME
-    QString configHome() const;  // XDG_CONFIG_HOME
-    QString tempFolder() const;  // TMPDIR
+    QString dataHome() const;   // XDG_DATA_HOME
+    QString configHome() const; // XDG_CONFIG_HOME
+    QString tempFolder() const; // TMPDIR
     // The program's data folder inside this home (GenericDataLocation + "/Quirelo").
     QString dataFolder() const;
 

@@ -20,16 +20,14 @@ class FreshHome : public ::testing::EmptyTestEventListener {
 } // namespace
 
 TempHome& currentHome() {
-    if (!home)
-        home = std::make_unique<TempHome>();
+    if (!home) home = std::make_unique<TempHome>();
     return *home;
 }
 
 } // namespace testing_support
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     // The application object reads the environment once: give it a home before it exists.
     testing_support::currentHome();

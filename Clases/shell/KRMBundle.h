@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// The program's bundle images, found by name as the sections name them ("NoFoto", "ColeccionesLuz").
+// They are compiled into the studio library, whose resources the program must register once, before
+// any window is made: main and the tests call cargarImagenes first.
+class KRMBundle {
+public:
+    static void cargarImagenes();
+    // The resource path of the named image, or an empty text when the bundle has none of that name.
+    static QString rutaImagen(const QString& nombre);
+    // The named image (a null image when there is none). Decoded once per run and shared: QImage
+    // copies on write, so a caller that changes its image changes only its own.
+    static QImage imagenNombrada(const QString& nombre);
+};

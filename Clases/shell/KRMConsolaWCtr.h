@@ -1,0 +1,74 @@
+#pragma once
+
+#include "kit/ui/WindowController.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class KRMSeccionVCtr;
+class QFrame;
+class QLabel;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+namespace Ui {
+class Consola;
+}
+namespace kit::undo {
+class UndoManager;
+}
+
+// The console, the main window: a dark sidebar with the section buttons and a stack that shows one
+// section at a time with its own toolbar.
+class KRMConsolaWCtr : public kit::ui::WindowController {
+    Q_OBJECT
+public:
+    KRMConsolaWCtr();
+    ~KRMConsolaWCtr() override;
+
+    // The sections, made on first use and kept.
+    KRMSeccionVCtr* obrasVCtr();
+    KRMSeccionVCtr* coleccionesVCtr();
+    KRMSeccionVCtr* contactosVCtr();
+    KRMSeccionVCtr* concursosVCtr();
+    KRMSeccionVCtr* muestrasVCtr();
+    KRMSeccionVCtr* prensaVCtr();
+    KRMSeccionVCtr* contratosVCtr();
+    KRMSeccionVCtr* ventasVCtr();
+    KRMSeccionVCtr* museoVCtr();
+
+    kit::undo::UndoManager* windowWillReturnUndoManager();
+    void mostrarObras();
+    void mostrarColecciones();
+    void mostrarContactos();
+    void mostrarConcursos();
+    void mostrarMuestras();
+    void mostrarPrensa();
+    void mostrarContratos();
+    void mostrarVentas();
+    void mostrarMuseo();
+    void mostrarCuentenos();
+    static KRMConsolaWCtr* consolaEnDelegado();
+    void dispararAutoupdate();
+
+    // Outlets.
+    QPointer<QFrame> barraLateral;
+    QPointer<QStackedWidget> pila;
+    QPointer<QLabel> tituloBarraLateralLb;
+    QPointer<QToolButton> obrasBtn, coleccionesBtn, contactosBtn, concursosBtn, muestrasBtn, prensaBtn,
+        contratosBtn, ventasBtn;
+
+protected:
+    QWidget* loadWindow() override;
+    void windowDidLoad() override;
+
+private:
+    KRMSeccionVCtr* seccion(std::unique_ptr<KRMSeccionVCtr>& campo, const char* nombreNib);
+    void mostrarSeccion(const QString& titulo, KRMSeccionVCtr* controlador);
+
+    std::unique_ptr<Ui::Consola> ui_;
+    std::unique_ptr<KRMSeccionVCtr> obrasVCtr_, coleccionesVCtr_, contactosVCtr_, concursosVCtr_,
+        muestrasVCtr_, prensaVCtr_, contratosVCtr_, ventasVCtr_, museoVCtr_;
+    QPointer<QToolBar> barraInstalada_;
+};

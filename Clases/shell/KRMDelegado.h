@@ -1,0 +1,152 @@
+#pragma once
+
+#include "kit/controllers/ArrayController.h"
+#include "kit/data/Context.h"
+#include "kit/data/Model.h"
+#include "kit/ui/Application.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class KRMAgenda;
+class KRMConsolaWCtr;
+class KRMContactoMO;
+class KRMContrladorMatrizConFotos;
+class KRMInicialDB;
+class KRMManejadorAgenda;
+class KRMTema;
+class QMainWindow;
+class QAction;
+namespace kit::ui {
+class WindowController;
+}
+namespace kit::undo {
+class UndoManager;
+}
+
+// The application's delegate: the hub through which every part of the program reaches what is
+// shared: the store, the application-wide controllers, the own contact, the settings record, the
+// theme, the window controllers and the record counters.
+class KRMDelegado : public QObject, public kit::ui::ApplicationDelegate {
+    Q_OBJECT
+public:
+    KRMDelegado();
+    ~KRMDelegado() override;
+
+    // The application's delegate when it is a KRMDelegado, otherwise null.
+    static KRMDelegado* delegado();
+
+    // Makes what the main window file would: the start-up object, the address-book objects and the
+    // application-wide controllers bound to the context, with their outlets connected.
+    void cargarNibPrincipal();
+    // The main menu, for the console window: File, Edit (Undo/Redo named by the undo manager), Window,
+    // Help.
+    void instalarMenus(QMainWindow* ventana);
+
+    // Application-wide controllers.
+    KRMContrladorMatrizConFotos* matrizConfiguracion() const;
+    KRMContrladorMatrizConFotos* matrizYo() const;
+    KRMContrladorMatrizConFotos* matrizObrasMae() const;
+    KRMContrladorMatrizConFotos* matrizColeccionesMae() const;
+    kit::controllers::ArrayController* matrizDisciplinasMae() const { return matrizDisciplinasMae_; }
+    kit::controllers::ArrayController* matrizTipoPagoMae() const { return matrizTipoPagoMae_; }
+    kit::controllers::ArrayController* matrizTipoImpuestosMae() const { return matrizTipoImpuestosMae_; }
+    kit::controllers::ArrayController* matrizFletesMae() const { return matrizFletesMae_; }
+    KRMContrladorMatrizConFotos* matrizContactosMae() const;
+    KRMContrladorMatrizConFotos* matrizArtistasMae() const;
+    kit::controllers::ArrayController* matrizConcursosMae() const { return matrizConcursosMae_; }
+    kit::controllers::ArrayController* matrizPrensaMae() const { return matrizPrensaMae_; }
+    kit::controllers::ArrayController* matrizMuestrasEncMae() const { return matrizMuestrasEncMae_; }
+    KRMInicialDB* inicialDB() const;
+    KRMAgenda* agenda() const;
+    KRMManejadorAgenda* manejadorAgenda() const;
+    KRMTema* tema() const { return tema_.get(); }
+
+    // Window controllers, made on first use and kept.
+    KRMConsolaWCtr* consolaWCtr();
+    kit::ui::WindowController* certificadosWCtr();
+    void setConsolaWCtr(KRMConsolaWCtr* consola);
+
+    // The running version ("CFBundleShortVersionString" of the bundle).
+    QString versionCadena() const;
+
+    // Settings accessors (KRMDelegado+Settings.cpp).
+    QString unidadMedida() const;
+    QString unidadPeso() const;
+    KRMContactoMO* registroSoyYo() const;
+    qint64 nuevoPunteroFotos();
+    qint64 nuevoPunteroObras();
+    qint64 nuevoPunteroUndoImagenes();
+    qint64 punteroUndoImagenes() const { return punteroUndoImagenes_; }
+    void setPunteroUndoImagenes(qint64 puntero) { punteroUndoImagenes_ = puntero; }
+
+    // The store stack (KRMDelegado+Store.cpp).
+    QString applicationDocumentsDirectory();
+    QString applicationSupportFolder();
+    std::shared_ptr<const kit::data::Model> managedObjectModel();
+    kit::data::Store* persistentStoreCoordinator();
+    kit::data::Context* managedObjectContext();
+    void saveAction();
+    kit::undo::UndoManager* windowWillReturnUndoManager();
+
+    // kit::ui::ApplicationDelegate
+    void applicationDidFinishLaunching() override;
+    void applicationWillTerminate() override;
+    kit::ui::TerminateReply applicationShouldTerminate() override;
+    bool applicationShouldTerminateAfterLastWindowClosed() override;
+    void applicationDidCancelTermination() override;
+
+    // Menu actions.
+    void abrirVentanaConsola();
+    void abrirVentanaCuentenos();
+    void irAQuireloWebPage();
+    void irAFacebook();
+
+signals:
+    // A settings record exists from now on; the actions that need one become available.
+    void configuracionDisponible();
+
+private:
+    void crearControladores();
+    void actualizarAcciones();
+    void abrirPaginaWeb(const QString& direccion);
+    void mostrarVentanaCtr(kit::ui::WindowController* controlador);
+    qint64 siguientePuntero(const QString& atributo);
+    QString textoDeConfiguracion(const QString& atributo) const;
+    kit::data::Object* registroConfiguracion() const;
+    [[noreturn]] void terminarConError(const kit::Error& error);
+    bool crearCoordinador();
+
+    QPointer<KRMContrladorMatrizConFotos> matrizConfiguracion_;
+    QPointer<KRMContrladorMatrizConFotos> matrizYo_;
+    QPointer<KRMContrladorMatrizConFotos> matrizObrasMae_;
+    QPointer<KRMContrladorMatrizConFotos> matrizColeccionesMae_;
+    QPointer<kit::controllers::ArrayController> matrizDisciplinasMae_;
+    QPointer<kit::controllers::ArrayController> matrizTipoPagoMae_;
+    QPointer<kit::controllers::ArrayController> matrizTipoImpuestosMae_;
+    QPointer<kit::controllers::ArrayController> matrizFletesMae_;
+    QPointer<KRMContrladorMatrizConFotos> matrizContactosMae_;
+    QPointer<KRMContrladorMatrizConFotos> matrizArtistasMae_;
+    QPointer<kit::controllers::ArrayController> matrizConcursosMae_;
+    QPointer<kit::controllers::ArrayController> matrizPrensaMae_;
+    QPointer<kit::controllers::ArrayController> matrizMuestrasEncMae_;
+    QPointer<KRMInicialDB> inicialDB_;
+    QPointer<KRMAgenda> agenda_;
+    QPointer<KRMManejadorAgenda> manejadorAgenda_;
+    std::unique_ptr<KRMTema> tema_;
+    qint64 punteroUndoImagenes_ = 0;
+
+    std::unique_ptr<KRMConsolaWCtr> consolaWCtr_;
+    std::unique_ptr<kit::ui::WindowController> certificadosWCtr_;
+
+    QString applicationDocumentsDirectory_;
+    std::shared_ptr<const kit::data::Model> managedObjectModel_;
+    std::unique_ptr<kit::data::Context> managedObjectContext_;
+
+    // What the main window file owns: the controllers and objects the outlets above point to.
+    std::unique_ptr<QObject> nib_;
+    QList<QAction*> accionesConConfiguracion_;
+};

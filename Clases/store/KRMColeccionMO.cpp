@@ -1,0 +1,5 @@
+#include "store/KRMColeccionMO.h"
+
+QString KRMColeccionMO::entidad() const {
+    return QStringLiteral("Collection");
+}

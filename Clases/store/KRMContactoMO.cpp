@@ -1,0 +1,5 @@
+#include "store/KRMContactoMO.h"
+
+QString KRMContactoMO::entidad() const {
+    return QStringLiteral("Contact");
+}

@@ -1,0 +1,11 @@
+#include "store/KRMFotoVariasMO.h"
+#include "kit/data/Clock.h"
+
+QString KRMFotoVariasMO::entidad() const {
+    return QStringLiteral("Image");
+}
+
+void KRMFotoVariasMO::awakeFromInsert() {
+    KRMMO::awakeFromInsert();
+    setValue("fecha", kit::Clock::now());
+}

@@ -1,0 +1,11 @@
+#include "store/KRMPremioMO.h"
+#include "kit/data/Clock.h"
+
+QString KRMPremioMO::entidad() const {
+    return QStringLiteral("Contest");
+}
+
+void KRMPremioMO::awakeFromInsert() {
+    KRMMO::awakeFromInsert();
+    setValue("fecha", kit::Clock::now());
+}

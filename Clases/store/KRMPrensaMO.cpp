@@ -1,0 +1,11 @@
+#include "store/KRMPrensaMO.h"
+#include "kit/data/Clock.h"
+
+QString KRMPrensaMO::entidad() const {
+    return QStringLiteral("Review");
+}
+
+void KRMPrensaMO::awakeFromInsert() {
+    KRMMO::awakeFromInsert();
+    setValue("fecha", kit::Clock::now());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "kit/contacts/Contact.h"
+#include "kit/contacts/ContactKeys.h"
+#include "kit/data/Error.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace kit::contacts {
+
+enum class AuthorizationStatus { NotDetermined, Denied, Authorized };
+
+// The read-only address book: the vCard files of one folder (a setting), the user's own card by a
+// stored identifier, and the user's consent to reading it, asked once and remembered. Every read
+// goes to the files afresh. While access is not authorized every read fails with NotAuthorized.
+class AddressBook {
+public:
+    static inline const QString ErrorDomain = QStringLiteral("kit.contacts");
+    enum ErrorCode { NotAuthorized = 1, NoMeCard = 2, CardNotFound = 3 };
+
+    // Settings keys.
+    static inline const QString FolderKey = QStringLiteral("AddressBookFolder");
+    static inline const QString MeCardKey = QStringLiteral("AddressBookMeCard");
+    static inline const QString AccessKey = QStringLiteral("AddressBookAccess");
+
+    // Asks the user whether the application may read the address book; true when allowed.
+    using AccessPrompt = std::function<bool()>;
+    using AccessCompletion = std::function<void(bool granted, const kit::Error& error)>;
+
+    // The prompt defaults to an alert through kit::ui ("OK" / "Don't Allow").
+    AddressBook();
+    explicit AddressBook(AccessPrompt prompt);
+
+    // The folder setting, else "contacts" in the application's data folder.
+    static QString folder();
+    static void setFolder(const QString& folder);
+
+    static AuthorizationStatus authorizationStatus();
+    // Asks the user when nobody has decided yet and stores the answer; otherwise answers the stored
+    // decision without asking. The completion runs later, on the main thread.
+    void requestAccess(AccessCompletion completion) const;
+
+    QList<Contact> cards(kit::Error* error = nullptr) const;
+    // The first card with that identifier, carrying the keys asked for.
+    std::optional<Contact> card(const QString& identifier, const QStringList& keysToFetch = keys::all(),
+                                kit::Error* error = nullptr) const;
+    // The card marked as the user's own; nothing when none is marked or it is gone.
+    std::optional<Contact> meCard(const QStringList& keysToFetch = keys::all(),
+                                  kit::Error* error = nullptr) const;
+
+    static QString meCardIdentifier();
+    static void setMeCardIdentifier(const QString& identifier);
+
+private:
+    AccessPrompt prompt_;
+};
+
+} // namespace kit::contacts

@@ -1,0 +1,494 @@
+#include "kit/contacts/VCardReader.h"
+
+#include "kit/contacts/ContactLabels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QUuid>
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+namespace kit::contacts {
+
+namespace {
+
+// No card a person keeps has more lines than this.
+constexpr int kMaxPropertiesPerCard = 10000;
+
+// Identifiers of cards without UID are name-based UUIDs in this namespace.
+const QUuid kDerivedIdentifierNamespace("{6f1c3a52-8d0e-4b7a-9c21-5e4f3a2b1d07}");
+
+struct Property {
+    QByteArray group;                                // upper case, empty when the property has none
+    QByteArray name;                                 // upper case
+    QHash<QByteArray, QList<QByteArray>> parameters; // names upper case; TYPE values lower case
+    QByteArray value;
+
+    bool hasType(const char* type) const { return parameters.value("TYPE").contains(type); }
+    QByteArray parameter(const char* name) const { return parameters.value(name).value(0); }
+};
+
+template <typename T> struct GroupedEntry {
+    QByteArray group;
+    LabeledValue<T> entry;
+};
+
+// A card while its lines are read; the group labels (item1.X-ABLabel) may come after their items.
+struct CardDraft {
+    Contact contact;
+    bool broken = false;
+    bool organization = false;
+    int properties = 0;
+    QList<GroupedEntry<QString>> phones;
+    QList<GroupedEntry<QString>> emails;
+    QList<GroupedEntry<QString>> urls;
+    QList<GroupedEntry<PostalAddress>> addresses;
+    QHash<QByteArray, QString> groupLabels;
+
+    int items() const { return 1 + phones.size() + emails.size() + urls.size() + addresses.size(); }
+};
+
+bool isNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+bool isName(QByteArrayView text) {
+    if (text.isEmpty()) return false;
+    for (char c : text) {
+        if (!isNameCharacter(c)) return false;
+    }
+    return true;
+}
+
+QList<QByteArrayView> splitOutsideQuotes(QByteArrayView text, char separator) {
+    QList<QByteArrayView> pieces;
+    bool quoted = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == separator && !quoted) {
+            pieces.append(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    pieces.append(text.sliced(start));
+    return pieces;
+}
+
+QByteArray unquoted(QByteArrayView text) {
+    text = text.trimmed();
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.sliced(1, text.size() - 2);
+    return text.toByteArray();
+}
+
+void addParameter(Property& property, QByteArrayView piece) {
+    const qsizetype equals = piece.indexOf('=');
+    // A bare value ("TEL;CELL:") is a 2.1 type.
+    const QByteArray name =
+        equals < 0 ? QByteArray("TYPE") : piece.first(equals).trimmed().toByteArray().toUpper();
+    const QByteArrayView values = equals < 0 ? piece : piece.sliced(equals + 1);
+    QList<QByteArray>& list = property.parameters[name];
+    for (QByteArrayView value : splitOutsideQuotes(values, ',')) {
+        const QByteArray text = unquoted(value);
+        if (name != "TYPE") {
+            list.append(text);
+            continue;
+        }
+        // TYPE="work,voice" is a list, however it is quoted.
+        for (const QByteArray& type : text.split(','))
+            list.append(type.trimmed().toLower());
+    }
+}
+
+// "[group.]NAME[;parameters]:value"; false when the line is none.
+bool parseProperty(const QByteArray& line, Property& property) {
+    qsizetype colon = -1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size() && colon < 0; ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            colon = i;
+    }
+    if (colon < 0) return false;
+    const QList<QByteArrayView> pieces = splitOutsideQuotes(QByteArrayView(line).first(colon), ';');
+    QByteArrayView name = pieces.front().trimmed();
+    const qsizetype dot = name.indexOf('.');
+    if (dot >= 0) {
+        property.group = name.first(dot).toByteArray().toUpper();
+        name = name.sliced(dot + 1);
+        if (!isName(property.group)) return false;
+    }
+    if (!isName(name)) return false;
+    property.name = name.toByteArray().toUpper();
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        if (!pieces[i].trimmed().isEmpty()) addParameter(property, pieces[i]);
+    }
+    property.value = line.sliced(colon + 1);
+    return true;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Soft line breaks are already joined while unfolding.
+QByteArray decodeQuotedPrintable(const QByteArray& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int high = text[i] == '=' && i + 2 < text.size() ? hexDigit(text[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigit(text[i + 2]) : -1;
+        if (low >= 0) {
+            bytes.append(char(high * 16 + low));
+            i += 2;
+        } else {
+            bytes.append(text[i]);
+        }
+    }
+    return bytes;
+}
+
+bool isQuotedPrintable(const QByteArray& line) {
+    const qsizetype colon = line.indexOf(':');
+    return colon >= 0 && line.first(colon).toUpper().contains("QUOTED-PRINTABLE");
+}
+
+// Character sets are ignored: text is read as UTF-8.
+QString rawText(const Property& property) {
+    if (property.parameter("ENCODING").compare("QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
+        return QString::fromUtf8(decodeQuotedPrintable(property.value));
+    return QString::fromUtf8(property.value);
+}
+
+QString unescaped(QStringView text) {
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\\' || i + 1 == text.size()) {
+            plain.append(text[i]);
+            continue;
+        }
+        const QChar next = text[++i];
+        if (next == u'n' || next == u'N')
+            plain.append(u'\n');
+        else if (next == u',' || next == u';' || next == u'\\' || next == u':')
+            plain.append(next);
+        else
+            plain.append(u'\\').append(next);
+    }
+    return plain;
+}
+
+// The components of a structured value (N, ADR, ORG), split at unescaped semicolons.
+QStringList components(const QString& text, int atLeast) {
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\')
+            ++i;
+        else if (text[i] == u';') {
+            parts.append(unescaped(QStringView(text).sliced(start, i - start)));
+            start = i + 1;
+        }
+    }
+    parts.append(unescaped(QStringView(text).sliced(qMin(start, text.size()))));
+    while (parts.size() < atLeast)
+        parts.append(QString());
+    return parts;
+}
+
+QString textValue(const Property& property) {
+    return unescaped(rawText(property)).trimmed();
+}
+
+QByteArray decodedBase64(QByteArray text) {
+    text.replace(' ', "").replace('\t', "").replace('\r', "").replace('\n', "");
+    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
+}
+
+// Inline photos only: 3.0 "ENCODING=b", 2.1 "ENCODING=BASE64", 4.0 "data:" URIs. A link is not fetched.
+QByteArray photoData(const Property& property) {
+    const QByteArray encoding = property.parameter("ENCODING").toLower();
+    if (encoding == "b" || encoding == "base64") return decodedBase64(property.value);
+    const QByteArray value = property.value.trimmed();
+    if (!value.toLower().startsWith("data:")) return {};
+    const qsizetype comma = value.indexOf(',');
+    if (comma < 0) return {};
+    QByteArray header = value.first(comma).toLower();
+    if (header.endsWith('\\')) header.chop(1);
+    const QByteArray payload = value.sliced(comma + 1);
+    return header.endsWith(";base64") ? decodedBase64(payload) : QByteArray::fromPercentEncoding(payload);
+}
+
+bool preferred(const Property& property) {
+    return property.hasType("pref") || property.parameter("PREF").trimmed() == "1";
+}
+
+QString labelFromTypes(const Property& property, bool phone) {
+    if (phone) {
+        if (property.hasType("iphone")) return labels::IPhone;
+        if (property.hasType("cell") || property.hasType("mobile")) return labels::Mobile;
+        if (property.hasType("fax"))
+            return property.hasType("home")   ? labels::HomeFax
+                   : property.hasType("work") ? labels::WorkFax
+                                              : labels::OtherFax;
+        if (property.hasType("pager")) return labels::Pager;
+        if (property.hasType("main")) return labels::Main;
+    }
+    if (property.hasType("home")) return labels::Home;
+    if (property.hasType("work")) return labels::Work;
+    if (property.hasType("other")) return labels::Other;
+    return {};
+}
+
+// An item's own label: the standard ones are written "_$!<Name>!$_", the user's own as typed.
+QString labelFromItemLabel(const QString& text) {
+    if (!text.startsWith(u"_$!<") || !text.endsWith(u">!$_") || text.size() < 8) return text;
+    const QString name = text.mid(4, text.size() - 8);
+    static const QHash<QString, QString> standard = {
+        {"home", labels::Home},       {"work", labels::Work},        {"other", labels::Other},
+        {"main", labels::Main},       {"mobile", labels::Mobile},    {"iphone", labels::IPhone},
+        {"homefax", labels::HomeFax}, {"workfax", labels::WorkFax},  {"otherfax", labels::OtherFax},
+        {"pager", labels::Pager},     {"homepage", labels::HomePage}};
+    return standard.value(name.toLower(), name);
+}
+
+template <typename T>
+void addEntry(QList<GroupedEntry<T>>& list, const Property& property, T value, bool phone) {
+    list.append({property.group, {labelFromTypes(property, phone), std::move(value), preferred(property)}});
+}
+
+PostalAddress postalAddress(const Property& property) {
+    const QStringList parts = components(rawText(property), 7);
+    PostalAddress address;
+    address.setStreet(parts[2].trimmed());
+    address.setCity(parts[3].trimmed());
+    address.setState(parts[4].trimmed());
+    address.setPostalCode(parts[5].trimmed());
+    address.setCountry(parts[6].trimmed());
+    return address;
+}
+
+QString phoneNumber(const Property& property) {
+    const QString number = textValue(property);
+    return number.startsWith(u"tel:", Qt::CaseInsensitive) ? number.mid(4).trimmed() : number;
+}
+
+void applyProperty(CardDraft& draft, const Property& property) {
+    Contact& contact = draft.contact;
+    const QByteArray& name = property.name;
+    if (name == "VERSION") {
+        const QByteArray version = property.value.trimmed();
+        draft.broken |= version != "2.1" && version != "3.0" && version != "4.0";
+    } else if (name == "N") {
+        const QStringList parts = components(rawText(property), 3);
+        contact.setFamilyName(parts[0].trimmed());
+        contact.setGivenName(parts[1].trimmed());
+        contact.setMiddleName(parts[2].trimmed());
+    } else if (name == "FN") {
+        contact.setFullName(textValue(property));
+    } else if (name == "ORG") {
+        contact.setOrganizationName(components(rawText(property), 1).front().trimmed());
+    } else if (name == "KIND") {
+        const QString kind = textValue(property).toLower();
+        draft.organization = kind == u"org" || kind == u"organization";
+    } else if (name == "X-ABSHOWAS") {
+        draft.organization = textValue(property).compare(u"COMPANY", Qt::CaseInsensitive) == 0;
+    } else if (name == "UID") {
+        contact.setIdentifier(textValue(property));
+    } else if (name == "TEL") {
+        addEntry(draft.phones, property, phoneNumber(property), true);
+    } else if (name == "EMAIL") {
+        addEntry(draft.emails, property, textValue(property), false);
+    } else if (name == "URL") {
+        addEntry(draft.urls, property, textValue(property), false);
+    } else if (name == "ADR") {
+        addEntry(draft.addresses, property, postalAddress(property), false);
+    } else if (name == "PHOTO") {
+        if (contact.imageData().isEmpty()) contact.setImageData(photoData(property));
+    } else if (name == "X-ABLABEL") {
+        if (!property.group.isEmpty())
+            draft.groupLabels.insert(property.group, labelFromItemLabel(textValue(property)));
+    }
+}
+
+template <typename T>
+QList<LabeledValue<T>> labelled(const QList<GroupedEntry<T>>& list,
+                                const QHash<QByteArray, QString>& groupLabels) {
+    QList<LabeledValue<T>> entries;
+    entries.reserve(list.size());
+    for (const GroupedEntry<T>& grouped : list) {
+        LabeledValue<T> entry = grouped.entry;
+        if (!grouped.group.isEmpty() && groupLabels.contains(grouped.group))
+            entry.label = groupLabels.value(grouped.group);
+        entries.append(entry);
+    }
+    return entries;
+}
+
+Contact finishedContact(CardDraft& draft, const QString& source, int position) {
+    Contact contact = std::move(draft.contact);
+    if (contact.identifier().isEmpty()) {
+        const QString name = source + u'#' + QString::number(position);
+        contact.setIdentifier(
+            QUuid::createUuidV5(kDerivedIdentifierNamespace, name).toString(QUuid::WithoutBraces));
+    }
+    contact.setContactType(draft.organization ? ContactType::Organization : ContactType::Person);
+    contact.setPhoneNumbers(labelled(draft.phones, draft.groupLabels));
+    contact.setEmailAddresses(labelled(draft.emails, draft.groupLabels));
+    contact.setUrlAddresses(labelled(draft.urls, draft.groupLabels));
+    contact.setPostalAddresses(labelled(draft.addresses, draft.groupLabels));
+    return contact;
+}
+
+bool isMarker(const QByteArray& line, const char* marker) {
+    return line.size() < 32 && line.trimmed().compare(marker, Qt::CaseInsensitive) == 0;
+}
+
+// Takes the unfolded lines one by one and gathers the cards they make.
+class CardCollector {
+public:
+    explicit CardCollector(const QString& source)
+        : source_(source) {}
+
+    void take(const QByteArray& line, bool tooLong) {
+        if (!tooLong && QByteArrayView(line).trimmed().isEmpty()) return;
+        if (!draft_) {
+            if (!tooLong && isMarker(line, "BEGIN:VCARD"))
+                begin();
+            else
+                result_.hasStrayText = true;
+            return;
+        }
+        if (tooLong) {
+            draft_->broken = true;
+        } else if (isMarker(line, "BEGIN:VCARD")) {
+            // A card that never ended.
+            draft_->broken = true;
+            end();
+            begin();
+        } else if (isMarker(line, "END:VCARD")) {
+            end();
+        } else if (!draft_->broken) {
+            Property property;
+            draft_->broken |= ++draft_->properties > kMaxPropertiesPerCard || !parseProperty(line, property);
+            if (!draft_->broken) applyProperty(*draft_, property);
+        }
+    }
+
+    VCardReader::Result finish() {
+        if (draft_) {
+            draft_->broken = true;
+            end();
+        }
+        return std::move(result_);
+    }
+
+private:
+    void begin() {
+        draft_ = std::make_unique<CardDraft>();
+        ++position_;
+    }
+
+    void end() {
+        if (!draft_->broken) items_ += draft_->items();
+        if (draft_->broken || items_ > VCardReader::MaxItemsPerFile)
+            ++result_.skippedCards;
+        else
+            result_.contacts.append(finishedContact(*draft_, source_, position_));
+        draft_.reset();
+    }
+
+    QString source_;
+    VCardReader::Result result_;
+    std::unique_ptr<CardDraft> draft_;
+    int position_ = -1;
+    qint64 items_ = 0;
+};
+
+void report(const QString& line) {
+    std::fputs(qPrintable(line + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+VCardReader::Result VCardReader::parse(QByteArrayView data, const QString& source) {
+    CardCollector cards(source);
+    QByteArray logical;
+    bool logicalTooLong = false;
+    bool quotedPrintable = false;
+    qsizetype position = 0;
+    while (position < data.size()) {
+        qsizetype end = data.indexOf('\n', position);
+        if (end < 0) end = data.size();
+        QByteArrayView line = data.sliced(position, end - position);
+        position = end + 1;
+        if (line.endsWith('\r')) line.chop(1);
+        const bool tooLong = line.size() > MaxLineLength;
+        const bool continues = !logical.isEmpty() || logicalTooLong;
+        if (continues && quotedPrintable && logical.endsWith('=')) {
+            // 2.1 quoted-printable soft line break.
+            logical.chop(1);
+            if (!tooLong) logical.append(line);
+        } else if (continues && (line.startsWith(' ') || line.startsWith('\t'))) {
+            if (!tooLong) logical.append(line.sliced(1));
+        } else {
+            cards.take(logical, logicalTooLong);
+            logical = tooLong ? QByteArray() : line.toByteArray();
+            logicalTooLong = false;
+            quotedPrintable = isQuotedPrintable(logical);
+        }
+        logicalTooLong |= tooLong;
+    }
+    cards.take(logical, logicalTooLong);
+    return cards.finish();
+}
+
+QList<Contact> VCardReader::readFile(const QString& path, const QString& source) {
+    const QString shown = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        report(QStringLiteral("Could not read the address-book file \"%1\".").arg(shown));
+        return {};
+    }
+    // Read no more than the bound, also of a file that grows meanwhile.
+    const QByteArray data = file.size() > MaxFileSize ? QByteArray() : file.read(MaxFileSize + 1);
+    if (file.size() > MaxFileSize || data.size() > MaxFileSize) {
+        report(QStringLiteral("Skipped the address-book file \"%1\": it is larger than %2 MB.")
+                   .arg(shown)
+                   .arg(MaxFileSize / (1024 * 1024)));
+        return {};
+    }
+    Result result = parse(data, source);
+    if (result.skippedCards == 1)
+        report(QStringLiteral("Skipped 1 unreadable card in the address-book file \"%1\".").arg(shown));
+    else if (result.skippedCards > 1)
+        report(QStringLiteral("Skipped %1 unreadable cards in the address-book file \"%2\".")
+                   .arg(result.skippedCards)
+                   .arg(shown));
+    else if (result.contacts.isEmpty() && result.hasStrayText)
+        report(QStringLiteral("Skipped the address-book file \"%1\": it holds no vCard.").arg(shown));
+    return std::move(result.contacts);
+}
+
+QList<Contact> VCardReader::readFolder(const QString& folder) {
+    const QDir dir(folder);
+    QList<Contact> contacts;
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& file : files)
+        contacts.append(readFile(file.filePath(), dir.relativeFilePath(file.filePath())));
+    return contacts;
+}
+
+} // namespace kit::contacts

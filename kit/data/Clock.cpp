@@ -1,0 +1,23 @@
+#include "kit/data/Clock.h"
+
+namespace kit {
+
+namespace {
+
+QDateTime& fixedNow() {
+    static QDateTime fixed;
+    return fixed;
+}
+
+} // namespace
+
+QDateTime Clock::now() {
+    const QDateTime& fixed = fixedNow();
+    return fixed.isValid() ? fixed : QDateTime::currentDateTime();
+}
+
+void Clock::setNow(const QDateTime& fixed) {
+    fixedNow() = fixed;
+}
+
+} // namespace kit

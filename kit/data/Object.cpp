@@ -1,0 +1,401 @@
+#include "kit/data/Object.h"
+
+#include "kit/data/AttributeValue.h"
+#include "kit/data/AttributedText.h"
+#include "kit/data/Context.h"
+#include "kit/data/Decimal.h"
+#include "kit/data/Diagnostic.h"
+#include "kit/data/Predicate.h"
+
+#include <QSet>
+
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+namespace kit::data {
+
+// What a record class declares once for all its objects: the dependencies of its derived keys
+// and its in-memory keys.
+struct Object::ClassKeys {
+    KeyDependencies affectedBy;             // derived key -> the keys it depends on
+    QHash<QString, QStringList> dependents; // key -> the derived keys depending on it directly
+    QSet<QString> transient;
+    mutable QHash<QString, QStringList> closure; // key -> every dependent key, transitively, once each
+
+    QStringList dependentsOf(const QString& key) const {
+        const auto cached = closure.constFind(key);
+        if (cached != closure.cend()) return *cached;
+        QStringList result;
+        QSet<QString> seen{key};
+        for (qsizetype i = -1; i < result.size(); ++i) {
+            for (const QString& dependent : dependents.value(i < 0 ? key : result[i])) {
+                if (!seen.contains(dependent)) {
+                    seen.insert(dependent);
+                    result << dependent;
+                }
+            }
+        }
+        closure.insert(key, result);
+        return result;
+    }
+};
+
+namespace {
+
+QHash<QString, ObjectFactory::Maker>& makers() {
+    static QHash<QString, ObjectFactory::Maker> registry;
+    return registry;
+}
+
+Object* objectFrom(const QVariant& value) {
+    if (!(value.metaType().flags() & QMetaType::PointerToQObject)) return nullptr;
+    return qobject_cast<Object*>(value.value<QObject*>());
+}
+
+bool isObjectList(const QVariant& value) {
+    return value.metaType() == QMetaType::fromType<ObjectList>();
+}
+
+// The members of a collection on a key path: the objects of a to-many step or the values of a list.
+QVariantList elementsOf(const QVariant& value) {
+    QVariantList elements;
+    if (isObjectList(value)) {
+        for (Object* object : value.value<ObjectList>())
+            elements << QVariant::fromValue(object);
+    } else if (value.typeId() == QMetaType::QVariantList) {
+        elements = value.toList();
+    }
+    return elements;
+}
+
+QVariant valueAtKeyPath(const QVariant& start, const QStringList& keys, qsizetype from);
+
+// One step of a key path from a value.
+QVariant stepFrom(const QVariant& current, const QString& key) {
+    if (Object* object = objectFrom(current)) return object->value(key);
+    if (isObjectList(current) || current.typeId() == QMetaType::QVariantList) {
+        QVariantList values;
+        for (const QVariant& element : elementsOf(current)) {
+            const QVariant v = stepFrom(element, key);
+            if (v.isValid()) values << v;
+        }
+        return values;
+    }
+    if (current.typeId() == QMetaType::QVariantMap) return current.toMap().value(key);
+    if (current.metaType() == QMetaType::fromType<AttributedText>() && key == u"string")
+        return current.value<AttributedText>().string();
+    return {};
+}
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return v.metaType() == QMetaType::fromType<Decimal>();
+    }
+}
+
+double numberOf(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<Decimal>() ? v.value<Decimal>().toDouble() : v.toDouble();
+}
+
+// "@sum", "@avg", "@max", "@min" over the values of the members.
+QVariant aggregate(const QString& op, const QVariantList& values) {
+    if (op == u"@max" || op == u"@min") {
+        QVariant best;
+        const int wanted = op == u"@max" ? 1 : -1;
+        for (const QVariant& v : values)
+            if (!best.isValid() || compareValues(v, best) == wanted) best = v;
+        return best;
+    }
+    QVariantList numbers;
+    bool allDecimal = true;
+    for (const QVariant& v : values) {
+        if (isNumber(v)) {
+            numbers << v;
+            allDecimal = allDecimal && v.metaType() == QMetaType::fromType<Decimal>();
+        }
+    }
+    if (op == u"@sum" && allDecimal && !numbers.isEmpty()) {
+        Decimal sum;
+        for (const QVariant& v : numbers)
+            sum = sum + v.value<Decimal>();
+        return QVariant::fromValue(sum);
+    }
+    double sum = 0;
+    for (const QVariant& v : numbers)
+        sum += numberOf(v);
+    if (op == u"@sum") return sum;
+    if (op == u"@avg") return numbers.isEmpty() ? QVariant() : QVariant(sum / double(numbers.size()));
+    return {};
+}
+
+QVariant valueAtKeyPath(const QVariant& start, const QStringList& keys, qsizetype from) {
+    QVariant current = start;
+    for (qsizetype i = from; i < keys.size(); ++i) {
+        const QString& key = keys[i];
+        if (key.startsWith(u'@')) {
+            const QVariantList elements = elementsOf(current);
+            if (key == u"@count") return QVariant::fromValue(qint64(elements.size()));
+            QVariantList values;
+            for (const QVariant& element : elements) {
+                const QVariant v = valueAtKeyPath(element, keys, i + 1);
+                if (v.isValid()) values << v;
+            }
+            return aggregate(key, values);
+        }
+        current = stepFrom(current, key);
+        if (!current.isValid()) return {};
+    }
+    return current;
+}
+
+ObjectList objectListFrom(const QVariant& value, bool* ok) {
+    *ok = true;
+    if (!value.isValid()) return {};
+    if (isObjectList(value)) return value.value<ObjectList>();
+    ObjectList list;
+    if (value.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& element : value.toList()) {
+            Object* object = objectFrom(element);
+            if (!object) {
+                *ok = false;
+                return {};
+            }
+            list << object;
+        }
+        return list;
+    }
+    *ok = false;
+    return {};
+}
+
+// The transient keys whose notification is being delivered: a handler writing back the same
+// value it was told about is not told again.
+std::vector<std::pair<const Object*, QString>>& transientInFlight() {
+    static std::vector<std::pair<const Object*, QString>> inFlight;
+    return inFlight;
+}
+
+} // namespace
+
+Object::Object() = default;
+Object::~Object() = default;
+
+bool Object::isDeleted() const {
+    return state_ == State::Deleted;
+}
+bool Object::isInserted() const {
+    return state_ == State::Inserted;
+}
+
+bool Object::hasChanges() const {
+    switch (state_) {
+    case State::Inserted:
+        return true;
+    case State::Deleted:
+        return primaryKey_ != 0;
+    case State::Saved:
+        return !committed_.isEmpty();
+    case State::New:
+        return false;
+    }
+    return false;
+}
+
+void Object::prepareSlots(const EntityDescription* entity) {
+    entity_ = entity;
+    attributes_.resize(entity->attributes.size());
+    toOne_.assign(entity->relationships.size(), nullptr);
+    toMany_.resize(entity->relationships.size());
+}
+
+const Object::ClassKeys& Object::classKeys() const {
+    if (classKeys_) return *classKeys_;
+    static std::unordered_map<std::type_index, std::unique_ptr<ClassKeys>> byClass;
+    std::unique_ptr<ClassKeys>& keys = byClass[std::type_index(typeid(*this))];
+    if (!keys) {
+        keys = std::make_unique<ClassKeys>();
+        keys->affectedBy = keyDependencies();
+        for (auto it = keys->affectedBy.cbegin(); it != keys->affectedBy.cend(); ++it)
+            for (const QString& base : it.value())
+                keys->dependents[base] << it.key();
+        const QStringList transient = transientKeys();
+        keys->transient = QSet<QString>(transient.begin(), transient.end());
+    }
+    classKeys_ = keys.get();
+    return *classKeys_;
+}
+
+bool Object::isTransientKey(const QString& key) const {
+    return classKeys().transient.contains(key);
+}
+
+QStringList Object::keyPathsForValuesAffectingValueForKey(const QString& key) const {
+    return classKeys().affectedBy.value(key);
+}
+
+QVariant Object::value(const QString& key) const {
+    if (!entity_) return {};
+    if (const AttributeDescription* attribute = entity_->attribute(key)) return attributes_[attribute->index];
+    if (const RelationshipDescription* relationship = entity_->relationship(key)) {
+        if (relationship->toMany) return QVariant::fromValue(toMany_[relationship->index]);
+        Object* destination = toOne_[relationship->index];
+        return destination ? QVariant::fromValue(destination) : QVariant();
+    }
+    if (isTransientKey(key)) return transient_.value(key);
+    return {};
+}
+
+void Object::setValue(const QString& key, const QVariant& value) {
+    if (!entity_ || !context_) {
+        writeDiagnostic(
+            QStringLiteral("kit.data: an object outside a context cannot take the key \"%1\".").arg(key));
+        return;
+    }
+    if (const AttributeDescription* attribute = entity_->attribute(key)) {
+        QVariant converted;
+        if (!toAttributeValue(value, attribute->type, &converted)) {
+            writeDiagnostic(QStringLiteral("kit.data: %1.%2 (%3) cannot take a value of type %4.")
+                                .arg(entity_->name, key, attributeTypeName(attribute->type),
+                                     QString::fromLatin1(value.typeName())));
+            return;
+        }
+        context_->changeAttribute(this, *attribute, converted);
+        return;
+    }
+    if (const RelationshipDescription* relationship = entity_->relationship(key)) {
+        if (relationship->toMany) {
+            bool ok = false;
+            const ObjectList members = objectListFrom(value, &ok);
+            if (!ok) {
+                writeDiagnostic(
+                    QStringLiteral("kit.data: %1.%2 takes a list of objects, not a value of type %3.")
+                        .arg(entity_->name, key, QString::fromLatin1(value.typeName())));
+                return;
+            }
+            context_->replaceToMany(this, *relationship, members);
+        } else {
+            Object* destination = objectFrom(value);
+            const bool absent =
+                !value.isValid() ||
+                ((value.metaType().flags() & QMetaType::PointerToQObject) && !value.value<QObject*>());
+            if (!destination && !absent) {
+                writeDiagnostic(QStringLiteral("kit.data: %1.%2 takes an object, not a value of type %3.")
+                                    .arg(entity_->name, key, QString::fromLatin1(value.typeName())));
+                return;
+            }
+            context_->changeToOne(this, *relationship, destination);
+        }
+        return;
+    }
+    if (isTransientKey(key)) {
+        setTransientValue(key, value);
+        return;
+    }
+    writeDiagnostic(QStringLiteral("kit.data: %1 has no key \"%2\".").arg(entity_->name, key));
+}
+
+void Object::setTransientValue(const QString& key, const QVariant& value) {
+    auto& inFlight = transientInFlight();
+    const std::pair<const Object*, QString> entry{this, key};
+    if (sameValue(transient_.value(key), value) &&
+        std::find(inFlight.begin(), inFlight.end(), entry) != inFlight.end())
+        return;
+    // Every write is announced, also of an equal value: writing a refresh flag is how a record
+    // tells the observers of its derived values to read them again.
+    if (value.isValid())
+        transient_.insert(key, value);
+    else
+        transient_.remove(key);
+    inFlight.push_back(entry);
+    emitChange(key);
+    inFlight.erase(std::find(inFlight.begin(), inFlight.end(), entry));
+}
+
+QVariant Object::valueForKeyPath(const QString& keyPath) const {
+    const QStringList keys = keyPath.split(u'.');
+    if (keys.size() == 1) return value(keyPath);
+    return valueAtKeyPath(QVariant::fromValue(const_cast<Object*>(this)), keys, 0);
+}
+
+void Object::setValueForKeyPath(const QString& keyPath, const QVariant& value) {
+    const qsizetype dot = keyPath.lastIndexOf(u'.');
+    if (dot < 0) {
+        setValue(keyPath, value);
+        return;
+    }
+    if (Object* owner = objectFrom(valueForKeyPath(keyPath.left(dot))))
+        owner->setValue(keyPath.mid(dot + 1), value);
+}
+
+Object* Object::toOne(const QString& key) const {
+    const RelationshipDescription* relationship = entity_ ? entity_->relationship(key) : nullptr;
+    return relationship && !relationship->toMany ? toOne_[relationship->index] : nullptr;
+}
+
+ObjectList Object::toMany(const QString& key) const {
+    const RelationshipDescription* relationship = entity_ ? entity_->relationship(key) : nullptr;
+    return relationship && relationship->toMany ? toMany_[relationship->index] : ObjectList();
+}
+
+const RelationshipDescription* Object::relationshipToChange(const QString& key, bool toMany) const {
+    const RelationshipDescription* relationship = entity_ ? entity_->relationship(key) : nullptr;
+    if (relationship && relationship->toMany == toMany && context_) return relationship;
+    writeDiagnostic(QStringLiteral("kit.data: %1 has no %2 relationship \"%3\".")
+                        .arg(entity_ ? entity_->name : QStringLiteral("an object outside a context"),
+                             toMany ? QStringLiteral("to-many") : QStringLiteral("to-one"), key));
+    return nullptr;
+}
+
+void Object::setToOne(const QString& key, Object* destination) {
+    if (const RelationshipDescription* relationship = relationshipToChange(key, false))
+        context_->changeToOne(this, *relationship, destination);
+}
+
+void Object::addToMany(const QString& key, Object* destination) {
+    if (const RelationshipDescription* relationship = relationshipToChange(key, true))
+        context_->changeMembership(this, *relationship, destination, true);
+}
+
+void Object::removeFromMany(const QString& key, Object* destination) {
+    if (const RelationshipDescription* relationship = relationshipToChange(key, true))
+        context_->changeMembership(this, *relationship, destination, false);
+}
+
+void Object::didChangeValueForKey(const QString& key) {
+    if (context_)
+        context_->notify(this, key);
+    else
+        emitChange(key);
+}
+
+void Object::emitChange(const QString& key) {
+    emit valueChanged(key);
+    const QStringList dependents = classKeys().dependentsOf(key);
+    for (const QString& dependent : dependents)
+        emit valueChanged(dependent);
+}
+
+void ObjectFactory::registerClass(const QString& className, Maker maker) {
+    makers().insert(className, std::move(maker));
+}
+
+ObjectFactory::Maker ObjectFactory::maker(const QString& className) {
+    Maker registered = makers().value(className);
+    return registered ? registered : Maker([] { return new Object; });
+}
+
+Object* ObjectFactory::make(const QString& className) {
+    return maker(className)();
+}
+
+} // namespace kit::data

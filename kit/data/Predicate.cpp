@@ -1,0 +1,488 @@
+#include "kit/data/Predicate.h"
+
+#include "kit/data/Decimal.h"
+#include "kit/data/PredicateLexer.h"
+#include "kit/data/PredicateNode.h"
+#include "kit/data/PredicateParser.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QSequentialIterable>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+
+namespace kit::data {
+
+namespace {
+
+using Node = Predicate::Node;
+
+// What a value is, for comparing. The order of the kinds is the order in which values of different
+// kinds sort.
+enum class Kind { Absent, Number, Text, Date, Object, List, Other };
+
+struct Folding {
+    bool caseInsensitive = false;
+    bool diacriticInsensitive = false;
+};
+
+bool isDecimal(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<Decimal>();
+}
+
+bool isFloatingType(int id) {
+    return id == QMetaType::Double || id == QMetaType::Float;
+}
+
+bool isIntegralType(int id) {
+    switch (id) {
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Kind kindOf(const QVariant& v) {
+    if (v.isNull()) // no value, or a null pointer (a to-one relationship that is not set)
+        return Kind::Absent;
+    const int id = v.metaType().id();
+    if (isIntegralType(id) || isFloatingType(id) || isDecimal(v)) return Kind::Number;
+    if (id == QMetaType::QString) return Kind::Text;
+    if (id == QMetaType::QDateTime || id == QMetaType::QDate) return Kind::Date;
+    if (v.metaType().flags() & QMetaType::PointerToQObject) return Kind::Object;
+    // Texts and byte arrays are containers too, but never lists of values.
+    if (id != QMetaType::QByteArray && v.canView<QSequentialIterable>()) return Kind::List;
+    return Kind::Other;
+}
+
+QVariantList listOf(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QVariantList) return v.toList();
+    QVariantList items;
+    for (const QVariant& item : v.value<QSequentialIterable>())
+        items.append(item);
+    return items;
+}
+
+QObject* objectOf(const QVariant& v) {
+    return *static_cast<QObject* const*>(v.constData());
+}
+
+__int128 integerOf(const QVariant& v) {
+    const int id = v.metaType().id();
+    if (id == QMetaType::ULongLong || id == QMetaType::ULong || id == QMetaType::UInt) return v.toULongLong();
+    return v.toLongLong();
+}
+
+Decimal decimalOf(const QVariant& v) {
+    if (isDecimal(v)) return v.value<Decimal>();
+    if (isFloatingType(v.metaType().id())) return Decimal::fromDouble(v.toDouble());
+    const __int128 integer = integerOf(v);
+    if (integer > std::numeric_limits<qint64>::max())
+        return Decimal::fromString(QString::number(v.toULongLong()));
+    return Decimal(qint64(integer));
+}
+
+template <typename T> int sign(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+bool isNotANumber(const QVariant& v) {
+    return isFloatingType(v.metaType().id()) && std::isnan(v.toDouble());
+}
+bool isInfinite(const QVariant& v) {
+    return isFloatingType(v.metaType().id()) && std::isinf(v.toDouble());
+}
+
+// A long double holds every 64-bit integer and every double exactly.
+long double wideOf(const QVariant& v) {
+    if (isDecimal(v)) return v.value<Decimal>().toDouble();
+    if (isFloatingType(v.metaType().id())) return v.toDouble();
+    return static_cast<long double>(integerOf(v));
+}
+
+int compareNumbers(const QVariant& a, const QVariant& b) {
+    const bool nanA = isNotANumber(a);
+    const bool nanB = isNotANumber(b);
+    if (nanA || nanB) // not-a-number sorts before every number and equals itself
+        return nanA == nanB ? 0 : (nanA ? -1 : 1);
+    if ((isDecimal(a) || isDecimal(b)) && !isInfinite(a) && !isInfinite(b))
+        return decimalOf(a).compare(decimalOf(b));
+    if (!isFloatingType(a.metaType().id()) && !isFloatingType(b.metaType().id()))
+        return sign(integerOf(a), integerOf(b));
+    return sign(wideOf(a), wideOf(b));
+}
+
+QString folded(const QString& text, Folding folding) {
+    QString result = text;
+    if (folding.diacriticInsensitive) {
+        result = result.normalized(QString::NormalizationForm_D);
+        result.removeIf([](QChar c) {
+            const QChar::Category category = c.category();
+            return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+                   category == QChar::Mark_Enclosing;
+        });
+    }
+    if (folding.caseInsensitive) result = result.toCaseFolded();
+    return result;
+}
+
+QDateTime dateOf(const QVariant& v) {
+    return v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+}
+
+// The order of two present values of one kind, or nothing when they have no order.
+std::optional<int> order(const QVariant& a, Kind kindA, const QVariant& b, Kind kindB, Folding folding) {
+    if (kindA != kindB) return std::nullopt;
+    switch (kindA) {
+    case Kind::Number:
+        return compareNumbers(a, b);
+    case Kind::Text: {
+        const int c = folded(a.toString(), folding).compare(folded(b.toString(), folding));
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    case Kind::Date:
+        return sign(dateOf(a), dateOf(b));
+    case Kind::Other:
+        if (a.metaType() == b.metaType()) {
+            const QPartialOrdering o = QVariant::compare(a, b);
+            if (o == QPartialOrdering::Less) return -1;
+            if (o == QPartialOrdering::Greater) return 1;
+            if (o == QPartialOrdering::Equivalent) return 0;
+        }
+        return std::nullopt;
+    case Kind::Absent:
+    case Kind::Object:
+    case Kind::List:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool equalValues(const QVariant& a, const QVariant& b, Folding folding) {
+    const Kind kindA = kindOf(a);
+    const Kind kindB = kindOf(b);
+    if (kindA != kindB) return false;
+    switch (kindA) {
+    case Kind::Absent:
+        return true;
+    case Kind::Object:
+        return objectOf(a) == objectOf(b);
+    case Kind::List:
+        return false;
+    case Kind::Other:
+        return a == b;
+    case Kind::Number:
+    case Kind::Text:
+    case Kind::Date:
+        return order(a, kindA, b, kindB, folding) == 0;
+    }
+    return false;
+}
+
+bool wildcardMatch(const QList<uint>& text, const QList<uint>& pattern) {
+    qsizetype t = 0;
+    qsizetype p = 0;
+    qsizetype star = -1;  // where the last * of the pattern is
+    qsizetype resume = 0; // where the text restarts after that *
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = t;
+        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++t;
+            ++p;
+        } else if (star >= 0) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool textOperator(Node::Operator op, const QString& text, const QString& other) {
+    switch (op) {
+    case Node::Operator::Contains:
+        return text.contains(other);
+    case Node::Operator::BeginsWith:
+        return text.startsWith(other);
+    case Node::Operator::EndsWith:
+        return text.endsWith(other);
+    case Node::Operator::Like:
+        return wildcardMatch(text.toUcs4(), other.toUcs4());
+    default:
+        return false;
+    }
+}
+
+bool isIn(const QVariant& element, Kind elementKind, const QVariant& collection, Kind collectionKind,
+          Folding folding) {
+    if (collectionKind == Kind::List) {
+        const QVariantList items = listOf(collection);
+        return std::any_of(items.begin(), items.end(),
+                           [&](const QVariant& item) { return equalValues(element, item, folding); });
+    }
+    if (collectionKind == Kind::Text && elementKind == Kind::Text)
+        return folded(collection.toString(), folding).contains(folded(element.toString(), folding));
+    return false;
+}
+
+// Whether one comparison holds between two values (the left one an element when quantified).
+bool holds(const Node& node, const QVariant& left, const QVariant& right) {
+    const Folding folding{node.caseInsensitive, node.diacriticInsensitive};
+    const Kind kindLeft = kindOf(left);
+    const Kind kindRight = kindOf(right);
+    if (node.op == Node::Operator::In) return isIn(left, kindLeft, right, kindRight, folding);
+    // A list compares only through ANY, ALL, NONE or IN.
+    if (kindLeft == Kind::List || kindRight == Kind::List) return false;
+    switch (node.op) {
+    case Node::Operator::Equal:
+        return equalValues(left, right, folding);
+    case Node::Operator::NotEqual:
+        return !equalValues(left, right, folding);
+    case Node::Operator::Less:
+    case Node::Operator::LessOrEqual:
+    case Node::Operator::Greater:
+    case Node::Operator::GreaterOrEqual: {
+        const std::optional<int> o = order(left, kindLeft, right, kindRight, folding);
+        if (!o) return false;
+        if (node.op == Node::Operator::Less) return *o < 0;
+        if (node.op == Node::Operator::LessOrEqual) return *o <= 0;
+        if (node.op == Node::Operator::Greater) return *o > 0;
+        return *o >= 0;
+    }
+    case Node::Operator::Contains:
+    case Node::Operator::BeginsWith:
+    case Node::Operator::EndsWith:
+    case Node::Operator::Like:
+        if (kindLeft != Kind::Text || kindRight != Kind::Text) return false;
+        return textOperator(node.op, folded(left.toString(), folding), folded(right.toString(), folding));
+    case Node::Operator::In:
+        break;
+    }
+    return false;
+}
+
+QVariant valueOf(const Node::Operand& operand, const KeyValueCoding& object) {
+    return operand.isKeyPath ? object.valueForKeyPath(operand.keyPath) : operand.value;
+}
+
+bool evaluateComparison(const Node& node, const KeyValueCoding& object) {
+    const QVariant left = valueOf(node.left, object);
+    const QVariant right = valueOf(node.right, object);
+    if (node.quantifier == Node::Quantifier::None) return holds(node, left, right);
+    // An absent collection is an empty one; a single value is no collection at all.
+    const Kind kind = kindOf(left);
+    if (kind != Kind::Absent && kind != Kind::List) return false;
+    const QVariantList items = kind == Kind::List ? listOf(left) : QVariantList();
+    const auto holdsFor = [&](const QVariant& item) { return holds(node, item, right); };
+    switch (node.quantifier) {
+    case Node::Quantifier::Any:
+        return std::any_of(items.begin(), items.end(), holdsFor);
+    case Node::Quantifier::All:
+        return std::all_of(items.begin(), items.end(), holdsFor);
+    case Node::Quantifier::NoneOf:
+        return std::none_of(items.begin(), items.end(), holdsFor);
+    case Node::Quantifier::None:
+        break;
+    }
+    return false;
+}
+
+bool evaluateNode(const Node& node, const KeyValueCoding& object) {
+    const auto evaluateChild = [&](const std::shared_ptr<const Node>& child) {
+        return evaluateNode(*child, object);
+    };
+    switch (node.kind) {
+    case Node::Kind::True:
+        return true;
+    case Node::Kind::False:
+        return false;
+    case Node::Kind::And:
+        return std::all_of(node.children.begin(), node.children.end(), evaluateChild);
+    case Node::Kind::Or:
+        return std::any_of(node.children.begin(), node.children.end(), evaluateChild);
+    case Node::Kind::Not:
+        return !evaluateNode(*node.children.front(), object);
+    case Node::Kind::Comparison:
+        return evaluateComparison(node, object);
+    }
+    return false;
+}
+
+QString quoted(const QString& text) {
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    escaped.replace(u'"', QStringLiteral("\\\""));
+    escaped.replace(u'\n', QStringLiteral("\\n"));
+    escaped.replace(u'\r', QStringLiteral("\\r"));
+    escaped.replace(u'\t', QStringLiteral("\\t"));
+    return u'"' + escaped + u'"';
+}
+
+QString formatValue(const QVariant& v) {
+    switch (kindOf(v)) {
+    case Kind::Absent:
+        return QStringLiteral("nil");
+    case Kind::Number:
+        if (v.metaType().id() == QMetaType::Bool)
+            return v.toBool() ? QStringLiteral("YES") : QStringLiteral("NO");
+        if (isDecimal(v)) return v.value<Decimal>().toString();
+        if (isFloatingType(v.metaType().id()))
+            return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return v.toString();
+    case Kind::Text:
+        return quoted(v.toString());
+    case Kind::Date:
+        return QStringLiteral("<date %1>").arg(dateOf(v).toString(Qt::ISODateWithMs));
+    case Kind::Object: {
+        const QObject* object = objectOf(v);
+        return QStringLiteral("<%1 0x%2>")
+            .arg(QLatin1String(object->metaObject()->className()))
+            .arg(quintptr(object), 0, 16);
+    }
+    case Kind::List: {
+        QStringList items;
+        for (const QVariant& item : listOf(v))
+            items.append(formatValue(item));
+        return u'{' + items.join(QStringLiteral(", ")) + u'}';
+    }
+    case Kind::Other:
+        break;
+    }
+    return QStringLiteral("<%1>").arg(QLatin1String(v.metaType().name()));
+}
+
+QString formatOperand(const Node::Operand& operand) {
+    return operand.isKeyPath ? operand.keyPath : formatValue(operand.value);
+}
+
+QString operatorText(Node::Operator op) {
+    switch (op) {
+    case Node::Operator::Equal:
+        return QStringLiteral("==");
+    case Node::Operator::NotEqual:
+        return QStringLiteral("!=");
+    case Node::Operator::Less:
+        return QStringLiteral("<");
+    case Node::Operator::LessOrEqual:
+        return QStringLiteral("<=");
+    case Node::Operator::Greater:
+        return QStringLiteral(">");
+    case Node::Operator::GreaterOrEqual:
+        return QStringLiteral(">=");
+    case Node::Operator::Contains:
+        return QStringLiteral("CONTAINS");
+    case Node::Operator::BeginsWith:
+        return QStringLiteral("BEGINSWITH");
+    case Node::Operator::EndsWith:
+        return QStringLiteral("ENDSWITH");
+    case Node::Operator::Like:
+        return QStringLiteral("LIKE");
+    case Node::Operator::In:
+        return QStringLiteral("IN");
+    }
+    return {};
+}
+
+QString formatNode(const Node& node) {
+    const auto formatChild = [](const Node& child) {
+        const bool compound = child.kind == Node::Kind::And || child.kind == Node::Kind::Or;
+        return compound ? u'(' + formatNode(child) + u')' : formatNode(child);
+    };
+    switch (node.kind) {
+    case Node::Kind::True:
+        return QStringLiteral("TRUEPREDICATE");
+    case Node::Kind::False:
+        return QStringLiteral("FALSEPREDICATE");
+    case Node::Kind::And:
+    case Node::Kind::Or: {
+        QStringList parts;
+        for (const auto& child : node.children)
+            parts.append(formatChild(*child));
+        return parts.join(node.kind == Node::Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
+    }
+    case Node::Kind::Not:
+        return QStringLiteral("NOT ") + formatChild(*node.children.front());
+    case Node::Kind::Comparison:
+        break;
+    }
+    QString text;
+    if (node.quantifier == Node::Quantifier::Any)
+        text = QStringLiteral("ANY ");
+    else if (node.quantifier == Node::Quantifier::All)
+        text = QStringLiteral("ALL ");
+    else if (node.quantifier == Node::Quantifier::NoneOf)
+        text = QStringLiteral("NONE ");
+    text += formatOperand(node.left) + u' ' + operatorText(node.op);
+    if (node.caseInsensitive || node.diacriticInsensitive)
+        text += u'[' + QString(node.caseInsensitive ? QStringLiteral("c") : QString()) +
+                QString(node.diacriticInsensitive ? QStringLiteral("d") : QString()) + u']';
+    return text + u' ' + formatOperand(node.right);
+}
+
+} // namespace
+
+Predicate Predicate::parse(const QString& format, const QVariantList& arguments, Error* error) {
+    QList<PredicateLexer::Token> tokens;
+    PredicateLexer::Failure failure;
+    Predicate predicate;
+    if (PredicateLexer(format).tokenize(tokens, failure))
+        predicate.root_ = PredicateParser(tokens, arguments).parse(failure);
+    if (!predicate.root_) {
+        predicate.valid_ = false;
+        setError(error, Error{QStringLiteral("kit.predicate"), failure.code,
+                              QStringLiteral("The filter cannot be read: %1 at position %2.")
+                                  .arg(failure.message)
+                                  .arg(failure.position + 1),
+                              format});
+    }
+    return predicate;
+}
+
+bool Predicate::evaluate(const KeyValueCoding& object) const {
+    if (!valid_) return false;
+    return !root_ || evaluateNode(*root_, object);
+}
+
+QString Predicate::format() const {
+    if (!valid_) return {};
+    return root_ ? formatNode(*root_) : QStringLiteral("TRUEPREDICATE");
+}
+
+int compareValues(const QVariant& a, const QVariant& b) {
+    const Kind kindA = kindOf(a);
+    const Kind kindB = kindOf(b);
+    if (kindA != kindB) // absent first; values of different kinds never compare, so they sort by kind
+        return kindA < kindB ? -1 : 1;
+    if (kindA == Kind::Absent) return 0;
+    if (const std::optional<int> o = order(a, kindA, b, kindB, {})) return *o;
+    if (kindA == Kind::Object) { // no order of their own: any fixed one keeps sorting strict
+        const std::less<const QObject*> before;
+        return before(objectOf(a), objectOf(b)) ? -1 : (before(objectOf(b), objectOf(a)) ? 1 : 0);
+    }
+    if (a.metaType() != b.metaType()) return sign(a.metaType().id(), b.metaType().id());
+    return 0;
+}
+
+} // namespace kit::data

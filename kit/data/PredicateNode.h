@@ -1,0 +1,51 @@
+#pragma once
+
+#include "kit/data/Predicate.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace kit::data {
+
+// One node of a parsed predicate: a constant, a compound of other nodes, or a comparison of two
+// operands. Nodes are immutable once parsed, so predicates share them freely.
+struct Predicate::Node {
+    enum class Kind { True, False, And, Or, Not, Comparison };
+    enum class Operator {
+        Equal,
+        NotEqual,
+        Less,
+        LessOrEqual,
+        Greater,
+        GreaterOrEqual,
+        Contains,
+        BeginsWith,
+        EndsWith,
+        Like,
+        In
+    };
+    // Applied to the left operand, which then must yield a list.
+    enum class Quantifier { None, Any, All, NoneOf };
+
+    // A key path read from the object, or a value bound at parse time (a literal or an argument).
+    struct Operand {
+        bool isKeyPath = false;
+        QString keyPath;
+        QVariant value;
+    };
+
+    Kind kind = Kind::True;
+    std::vector<std::shared_ptr<const Node>> children; // And, Or: two or more; Not: one
+
+    Operand left;
+    Operand right;
+    Operator op = Operator::Equal;
+    Quantifier quantifier = Quantifier::None;
+    bool caseInsensitive = false;      // [c]
+    bool diacriticInsensitive = false; // [d]
+};
+
+} // namespace kit::data

@@ -1,0 +1,640 @@
+#include "kit/data/Store.h"
+
+#include "kit/data/AttributedText.h"
+#include "kit/data/Decimal.h"
+#include "kit/data/Object.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace kit::data {
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+constexpr QDataStream::Version kDictionaryStreamVersion = QDataStream::Qt_6_4;
+
+QByteArray quoted(const QString& identifier) {
+    return '"' + identifier.toUtf8().replace('"', "\"\"") + '"';
+}
+
+const char* columnType(AttributeType type) {
+    switch (type) {
+    case AttributeType::String:
+    case AttributeType::Decimal:
+        return "TEXT";
+    case AttributeType::Integer:
+    case AttributeType::Boolean:
+    case AttributeType::Date:
+        return "INTEGER";
+    case AttributeType::Double:
+        return "REAL";
+    case AttributeType::Binary:
+    case AttributeType::AttributedText:
+    case AttributeType::Dictionary:
+        return "BLOB";
+    }
+    return "BLOB";
+}
+
+QByteArray joinTable(const RelationshipDescription& owner) {
+    return quoted(owner.entity->name + u'_' + owner.name);
+}
+
+std::vector<const RelationshipDescription*> joinOwners(const Model& model) {
+    std::vector<const RelationshipDescription*> owners;
+    for (const auto& entity : model.entities())
+        for (const RelationshipDescription& relationship : entity->relationships)
+            if (Store::joinOwner(relationship) == &relationship) owners.push_back(&relationship);
+    return owners;
+}
+
+// The columns of an entity's table after "pk": the attributes, then the to-one relationships.
+QByteArray columnList(const EntityDescription& entity) {
+    QByteArrayList columns{quoted(QStringLiteral("pk"))};
+    for (const AttributeDescription& attribute : entity.attributes)
+        columns << quoted(attribute.name);
+    for (const RelationshipDescription& relationship : entity.relationships)
+        if (!relationship.toMany) columns << quoted(relationship.name);
+    return columns.join(", ");
+}
+
+QByteArrayList schemaStatements(const Model& model) {
+    QByteArrayList statements;
+    for (const auto& entity : model.entities()) {
+        QByteArrayList columns{quoted(QStringLiteral("pk")) + " INTEGER PRIMARY KEY"};
+        for (const AttributeDescription& attribute : entity->attributes)
+            columns << quoted(attribute.name) + ' ' + columnType(attribute.type);
+        for (const RelationshipDescription& relationship : entity->relationships)
+            if (!relationship.toMany) columns << quoted(relationship.name) + " INTEGER";
+        statements << "CREATE TABLE " + quoted(entity->name) + " (" + columns.join(", ") + ')';
+    }
+    for (const RelationshipDescription* owner : joinOwners(model)) {
+        statements << "CREATE TABLE " + joinTable(*owner) +
+                          " (\"source\" INTEGER NOT NULL, \"destination\" INTEGER NOT NULL,"
+                          " PRIMARY KEY (\"source\", \"destination\")) WITHOUT ROWID";
+        statements << "CREATE INDEX " +
+                          quoted(owner->entity->name + u'_' + owner->name + QStringLiteral("_destination")) +
+                          " ON " + joinTable(*owner) + " (\"destination\")";
+    }
+    statements << "CREATE TABLE \"metadata\" (\"key\" TEXT PRIMARY KEY, \"value\" TEXT)";
+    return statements;
+}
+
+Error storeError(Store::ErrorCode code, const QString& description, const QString& reason = {}) {
+    return Error{Store::errorDomain, code, description, reason};
+}
+
+QString sqliteMessage(sqlite3* db) {
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+}
+
+quint32 bigEndian(const QByteArray& bytes, int offset, int size) {
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | quint8(bytes[offset + i]);
+    return value;
+}
+
+// The first look at a file, with plain reads: an SQLite file whose size agrees with its header.
+bool checkHeader(const QString& path, const QString& storeName, Error* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error,
+                 storeError(Store::CannotOpen, QStringLiteral("The file \"%1\" cannot be read.").arg(path),
+                            file.errorString()));
+        return false;
+    }
+    const qint64 size = file.size();
+    const QByteArray header = file.read(100);
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (header.size() < 100 || !header.startsWith(magic)) {
+        setError(error,
+                 storeError(Store::NotAStore,
+                            QStringLiteral("The file \"%1\" is not a %2 store.").arg(path, storeName)));
+        return false;
+    }
+    const quint32 rawPageSize = bigEndian(header, 16, 2);
+    const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    const bool powerOfTwo = pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
+    const quint32 changeCounter = bigEndian(header, 24, 4);
+    const quint32 pages = bigEndian(header, 28, 4);
+    const quint32 validFor = bigEndian(header, 92, 4);
+    const bool pagesKnown = pages != 0 && changeCounter == validFor;
+    if (!powerOfTwo || size % pageSize != 0 || (pagesKnown && size < qint64(pages) * pageSize)) {
+        setError(error,
+                 storeError(Store::Damaged, QStringLiteral("The file \"%1\" is damaged.").arg(path),
+                            QStringLiteral("It is shorter than its header says: part of it is missing.")));
+        return false;
+    }
+    return true;
+}
+
+// Reads the metadata through an immutable, read-only connection: it takes no lock and creates no
+// journal, log or shared-memory file beside the file.
+bool checkMetadata(const QString& path, const Model& model, Error* error) {
+    const QByteArray uri =
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8() +
+        "?mode=ro&immutable=1";
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const QString storeName = model.name();
+    QHash<QString, QString> metadata;
+    int code = Store::NotAStore;
+    QString reason;
+    sqlite3_stmt* statement = nullptr;
+    if (opened == SQLITE_OK && sqlite3_prepare_v2(db, "SELECT \"key\", \"value\" FROM \"metadata\"", -1,
+                                                  &statement, nullptr) == SQLITE_OK) {
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+            metadata.insert(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))),
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))));
+        if (step != SQLITE_DONE) {
+            code = Store::Damaged;
+            reason = sqliteMessage(db);
+        }
+    } else {
+        const int failure = db ? sqlite3_errcode(db) : opened;
+        if (failure == SQLITE_CORRUPT || failure == SQLITE_NOTADB) code = Store::Damaged;
+        reason = sqliteMessage(db);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+
+    if (code == Store::Damaged) {
+        setError(error,
+                 storeError(Store::Damaged, QStringLiteral("The file \"%1\" is damaged.").arg(path), reason));
+        return false;
+    }
+    if (!metadata.contains(QStringLiteral("fingerprint"))) {
+        setError(error, storeError(Store::NotAStore,
+                                   QStringLiteral("The file \"%1\" is not a %2 store.").arg(path, storeName),
+                                   reason));
+        return false;
+    }
+    if (metadata.value(QStringLiteral("fingerprint")) != QString::fromLatin1(model.fingerprint()) ||
+        metadata.value(QStringLiteral("formatVersion")) != QString::number(kFormatVersion)) {
+        setError(
+            error,
+            storeError(
+                Store::ModelMismatch,
+                QStringLiteral("The file \"%1\" was made by another version of the data model.").arg(path),
+                QStringLiteral("It is left as it is; open it with the version that made it.")));
+        return false;
+    }
+    return true;
+}
+
+bool execute(sqlite3* db, const QByteArray& sql) {
+    return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool journalIsWal(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal") == 0;
+    sqlite3_finalize(statement);
+    return wal;
+}
+
+void removeSideFiles(const QString& path) {
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// Makes the schema in a temporary file of the same folder and renames it to `path` once complete.
+bool createStore(const QString& path, const Model& model, Error* error) {
+    const QFileInfo info(path);
+    const auto failed = [&](const QString& reason) {
+        setError(error,
+                 storeError(Store::CannotCreate,
+                            QStringLiteral("A new store cannot be made at \"%1\".").arg(path), reason));
+        return false;
+    };
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return failed(QStringLiteral("The folder \"%1\" does not exist.").arg(info.absolutePath()));
+    QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                             QStringLiteral(".XXXXXX"));
+    if (!temporary.open()) return failed(temporary.errorString());
+    temporary.close();
+
+    sqlite3* db = nullptr;
+    bool made = sqlite3_open_v2(QFile::encodeName(temporary.fileName()).constData(), &db,
+                                SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    // The schema is written with a rollback journal, so that it lies in the file itself; the
+    // write-ahead log is switched on afterwards.
+    made = made && execute(db, "BEGIN IMMEDIATE");
+    for (const QByteArray& statement : schemaStatements(model))
+        made = made && execute(db, statement);
+    sqlite3_stmt* insert = nullptr;
+    made = made && sqlite3_prepare_v2(db, "INSERT INTO \"metadata\" (\"key\", \"value\") VALUES (?, ?)", -1,
+                                      &insert, nullptr) == SQLITE_OK;
+    const QList<QPair<QByteArray, QByteArray>> metadata{{"fingerprint", model.fingerprint()},
+                                                        {"formatVersion", QByteArray::number(kFormatVersion)},
+                                                        {"model", model.name().toUtf8()}};
+    for (const auto& [key, value] : metadata) {
+        if (!made) break;
+        sqlite3_bind_text(insert, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        made = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    made = made && execute(db, "COMMIT") && journalIsWal(db);
+    const QString reason = sqliteMessage(db);
+    made = sqlite3_close(db) == SQLITE_OK && made;
+    removeSideFiles(temporary.fileName());
+    if (!made) return failed(reason);
+    if (!temporary.rename(path)) return failed(temporary.errorString());
+    temporary.setAutoRemove(false);
+    return true;
+}
+
+void bindValue(sqlite3_stmt* statement, int column, const QVariant& value, AttributeType type) {
+    if (!value.isValid()) {
+        sqlite3_bind_null(statement, column);
+        return;
+    }
+    const auto bindText = [&](const QByteArray& text) {
+        sqlite3_bind_text(statement, column, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    };
+    const auto bindBlob = [&](const QByteArray& bytes) {
+        sqlite3_bind_blob(statement, column, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    };
+    switch (type) {
+    case AttributeType::String:
+        bindText(value.toString().toUtf8());
+        break;
+    case AttributeType::Integer:
+        sqlite3_bind_int64(statement, column, value.toLongLong());
+        break;
+    case AttributeType::Double:
+        sqlite3_bind_double(statement, column, value.toDouble());
+        break;
+    case AttributeType::Boolean:
+        sqlite3_bind_int(statement, column, value.toBool() ? 1 : 0);
+        break;
+    case AttributeType::Date:
+        sqlite3_bind_int64(statement, column, value.toDateTime().toMSecsSinceEpoch());
+        break;
+    case AttributeType::Decimal:
+        bindText(value.value<Decimal>().toString().toUtf8());
+        break;
+    case AttributeType::Binary:
+        bindBlob(value.toByteArray());
+        break;
+    case AttributeType::AttributedText:
+        bindBlob(value.value<AttributedText>().toStorage());
+        break;
+    case AttributeType::Dictionary: {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(kDictionaryStreamVersion);
+        stream << value.toMap();
+        bindBlob(bytes);
+        break;
+    }
+    }
+}
+
+QByteArray blobOf(sqlite3_stmt* statement, int column) {
+    const void* data = sqlite3_column_blob(statement, column);
+    return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(statement, column));
+}
+
+QString textOf(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+QVariant readValue(sqlite3_stmt* statement, int column, AttributeType type) {
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL) return {};
+    switch (type) {
+    case AttributeType::String:
+        return textOf(statement, column);
+    case AttributeType::Integer:
+        return QVariant::fromValue(qint64(sqlite3_column_int64(statement, column)));
+    case AttributeType::Double:
+        return sqlite3_column_double(statement, column);
+    case AttributeType::Boolean:
+        return sqlite3_column_int64(statement, column) != 0;
+    case AttributeType::Date:
+        return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, column));
+    case AttributeType::Decimal: {
+        bool ok = false;
+        const Decimal decimal = Decimal::fromString(textOf(statement, column), &ok);
+        return ok ? QVariant::fromValue(decimal) : QVariant();
+    }
+    case AttributeType::Binary:
+        return blobOf(statement, column);
+    case AttributeType::AttributedText:
+        return QVariant::fromValue(AttributedText::fromStorage(blobOf(statement, column)));
+    case AttributeType::Dictionary: {
+        const QByteArray bytes = blobOf(statement, column);
+        QDataStream stream(bytes);
+        stream.setVersion(kDictionaryStreamVersion);
+        QVariantMap map;
+        stream >> map;
+        return stream.status() == QDataStream::Ok ? QVariant(map) : QVariant();
+    }
+    }
+    return {};
+}
+
+// The object of `objects` (in key order) with key `pk`.
+Object* findByKey(const std::vector<std::unique_ptr<Object>>& objects, qint64 pk,
+                  qint64 (*keyOf)(const Object&)) {
+    const auto it =
+        std::lower_bound(objects.begin(), objects.end(), pk,
+                         [keyOf](const std::unique_ptr<Object>& o, qint64 key) { return keyOf(*o) < key; });
+    return it != objects.end() && keyOf(**it) == pk ? it->get() : nullptr;
+}
+
+} // namespace
+
+size_t qHash(const JoinRow& row, size_t seed) {
+    return qHashMulti(seed, row.owner, row.source, row.member);
+}
+
+struct Store::Impl {
+    QString path;
+    std::shared_ptr<const Model> model;
+    sqlite3* db = nullptr;
+    QHash<QByteArray, sqlite3_stmt*> statements;
+    std::vector<qint64> nextKey; // by entity index
+
+    ~Impl() {
+        for (sqlite3_stmt* statement : std::as_const(statements))
+            sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+
+    sqlite3_stmt* statement(const QByteArray& sql) {
+        sqlite3_stmt*& cached = statements[sql];
+        if (!cached && sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &cached, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(cached);
+            cached = nullptr;
+            statements.remove(sql);
+        }
+        return cached;
+    }
+
+    // Steps a statement that returns no rows and makes it ready for its next use.
+    bool run(sqlite3_stmt* statement) {
+        const int result = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return result == SQLITE_DONE;
+    }
+
+    static qint64 keyOf(const Object& object) { return object.primaryKey_; }
+
+    // The key of a destination: its row's, or the one this save gives it.
+    static void bindKey(sqlite3_stmt* statement, int column, Object* object,
+                        const QHash<Object*, qint64>& keys) {
+        const qint64 key = !object ? 0 : object->primaryKey_ ? object->primaryKey_ : keys.value(object, 0);
+        if (key)
+            sqlite3_bind_int64(statement, column, key);
+        else
+            sqlite3_bind_null(statement, column);
+    }
+
+    // The row of one changed object: deleted, inserted whole, or updated in its changed columns.
+    bool write(Object& object, const QHash<Object*, qint64>& keys) {
+        const EntityDescription& entity = *object.entity_;
+        const QByteArray table = quoted(entity.name);
+        const int attributes = int(entity.attributes.size());
+        sqlite3_stmt* statement = nullptr;
+        if (object.state_ == Object::State::Deleted && object.primaryKey_) {
+            statement = this->statement("DELETE FROM " + table + " WHERE \"pk\" = ?");
+            if (!statement) return false;
+            sqlite3_bind_int64(statement, 1, object.primaryKey_);
+        } else if (object.state_ == Object::State::Inserted) {
+            int columns = 1 + attributes;
+            for (const RelationshipDescription& relationship : entity.relationships)
+                columns += relationship.toMany ? 0 : 1;
+            statement = this->statement("INSERT INTO " + table + " (" + columnList(entity) + ") VALUES (" +
+                                        QByteArrayList(columns, "?").join(", ") + ')');
+            if (!statement) return false;
+            sqlite3_bind_int64(statement, 1, keys.value(&object));
+            for (int i = 0; i < attributes; ++i)
+                bindValue(statement, i + 2, object.attributes_[i], entity.attributes[i].type);
+            int column = attributes + 2;
+            for (const RelationshipDescription& relationship : entity.relationships)
+                if (!relationship.toMany)
+                    bindKey(statement, column++, object.toOne_[relationship.index], keys);
+        } else if (object.state_ == Object::State::Saved && !object.committed_.isEmpty()) {
+            QList<int> changedSlots = object.committed_.keys();
+            std::sort(changedSlots.begin(), changedSlots.end());
+            QByteArrayList assignments;
+            for (int slot : changedSlots)
+                assignments << quoted(slot < attributes ? entity.attributes[slot].name
+                                                        : entity.relationships[slot - attributes].name) +
+                                   " = ?";
+            statement =
+                this->statement("UPDATE " + table + " SET " + assignments.join(", ") + " WHERE \"pk\" = ?");
+            if (!statement) return false;
+            int column = 1;
+            for (int slot : changedSlots) {
+                if (slot < attributes)
+                    bindValue(statement, column++, object.attributes_[slot], entity.attributes[slot].type);
+                else
+                    bindKey(statement, column++, object.toOne_[slot - attributes], keys);
+            }
+            sqlite3_bind_int64(statement, column, object.primaryKey_);
+        } else {
+            return true;
+        }
+        return run(statement);
+    }
+
+    bool writeJoinRow(const JoinRow& row, bool added, const QHash<Object*, qint64>& keys) {
+        const qint64 source = row.source->primaryKey_ ? row.source->primaryKey_ : keys.value(row.source, 0);
+        const qint64 member = row.member->primaryKey_ ? row.member->primaryKey_ : keys.value(row.member, 0);
+        if (!source || !member) return true; // a row of an object whose own row is gone already went with it
+        sqlite3_stmt* statement = this->statement(
+            added ? "INSERT OR IGNORE INTO " + joinTable(*row.owner) +
+                        " (\"source\", \"destination\") VALUES (?, ?)"
+                  : "DELETE FROM " + joinTable(*row.owner) + " WHERE \"source\" = ? AND \"destination\" = ?");
+        if (!statement) return false;
+        sqlite3_bind_int64(statement, 1, source);
+        sqlite3_bind_int64(statement, 2, member);
+        return run(statement);
+    }
+};
+
+Store::Store(std::unique_ptr<Impl> impl)
+    : d_(std::move(impl)) {}
+
+Store::~Store() = default;
+
+QString Store::path() const {
+    return d_->path;
+}
+
+const RelationshipDescription* Store::joinOwner(const RelationshipDescription& relationship) {
+    if (!relationship.toMany) return nullptr;
+    const RelationshipDescription* inverse = relationship.inverse;
+    if (!inverse) return &relationship;
+    if (!inverse->toMany) return nullptr;
+    // Either side could hold the table; the one first by name does, whatever the model's order.
+    const auto nameOf = [](const RelationshipDescription& r) {
+        return std::make_pair(r.entity->name, r.name);
+    };
+    return nameOf(relationship) <= nameOf(*inverse) ? &relationship : inverse;
+}
+
+std::unique_ptr<Store> Store::open(const QString& path, std::shared_ptr<const Model> model, Error* error) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (!createStore(path, *model, error)) return nullptr;
+    } else if (!info.isFile()) {
+        setError(error,
+                 storeError(NotAStore, QStringLiteral("\"%1\" is not a %2 store.").arg(path, model->name()),
+                            QStringLiteral("It is not a file.")));
+        return nullptr;
+    } else if (!checkHeader(path, model->name(), error) || !checkMetadata(path, *model, error)) {
+        return nullptr;
+    }
+
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    impl->model = std::move(model);
+    const int opened =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &impl->db, SQLITE_OPEN_READWRITE, nullptr);
+    if (opened != SQLITE_OK) {
+        setError(error, storeError(CannotOpen, QStringLiteral("The file \"%1\" cannot be opened.").arg(path),
+                                   sqliteMessage(impl->db)));
+        return nullptr;
+    }
+    if (sqlite3_db_readonly(impl->db, "main") == 1) {
+        setError(error, storeError(ReadOnly, QStringLiteral("The file \"%1\" cannot be written.").arg(path),
+                                   QStringLiteral("Changes to it could not be saved.")));
+        return nullptr;
+    }
+    sqlite3_busy_timeout(impl->db, 5000);
+    if (!journalIsWal(impl->db) || !execute(impl->db, "PRAGMA synchronous=FULL")) {
+        setError(error, storeError(CannotOpen, QStringLiteral("The file \"%1\" cannot be opened.").arg(path),
+                                   sqliteMessage(impl->db)));
+        return nullptr;
+    }
+    return std::unique_ptr<Store>(new Store(std::move(impl)));
+}
+
+bool Store::load(Graph* graph, Error* error) {
+    const Model& model = *d_->model;
+    graph->clear();
+    graph->resize(model.entities().size());
+    d_->nextKey.assign(model.entities().size(), 1);
+    struct PendingLink {
+        Object* object;
+        const RelationshipDescription* relationship;
+        qint64 key;
+    };
+    std::vector<PendingLink> links;
+    const auto failed = [&] {
+        setError(error,
+                 storeError(LoadFailed, QStringLiteral("The file \"%1\" cannot be read.").arg(d_->path),
+                            sqliteMessage(d_->db)));
+        graph->clear();
+        return false;
+    };
+
+    // One pass over each table; to-one keys wait until every object exists.
+    for (const auto& entity : model.entities()) {
+        sqlite3_stmt* select = d_->statement("SELECT " + columnList(*entity) + " FROM " +
+                                             quoted(entity->name) + " ORDER BY \"pk\"");
+        if (!select) return failed();
+        const ObjectFactory::Maker make = ObjectFactory::maker(entity->className);
+        std::vector<std::unique_ptr<Object>>& objects = (*graph)[entity->index];
+        const int attributes = int(entity->attributes.size());
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(select)) == SQLITE_ROW) {
+            std::unique_ptr<Object> object(make());
+            object->prepareSlots(entity.get());
+            object->primaryKey_ = sqlite3_column_int64(select, 0);
+            object->state_ = Object::State::Saved;
+            for (int i = 0; i < attributes; ++i)
+                object->attributes_[i] = readValue(select, i + 1, entity->attributes[i].type);
+            int column = attributes + 1;
+            for (const RelationshipDescription& relationship : entity->relationships) {
+                if (relationship.toMany) continue;
+                if (sqlite3_column_type(select, column) != SQLITE_NULL)
+                    links.push_back({object.get(), &relationship, sqlite3_column_int64(select, column)});
+                ++column;
+            }
+            objects.push_back(std::move(object));
+        }
+        sqlite3_reset(select);
+        if (step != SQLITE_DONE) return failed();
+        if (!objects.empty()) d_->nextKey[entity->index] = objects.back()->primaryKey_ + 1;
+    }
+
+    for (const PendingLink& link : links) {
+        const RelationshipDescription& relationship = *link.relationship;
+        Object* destination = findByKey((*graph)[relationship.destination->index], link.key, &Impl::keyOf);
+        if (!destination) continue; // a key without its row reads as no destination
+        link.object->toOne_[relationship.index] = destination;
+        // A to-one inverse has a column of its own and is set from it.
+        if (relationship.inverse && relationship.inverse->toMany)
+            destination->toMany_[relationship.inverse->index].append(link.object);
+    }
+
+    for (const RelationshipDescription* owner : joinOwners(model)) {
+        sqlite3_stmt* select = d_->statement("SELECT \"source\", \"destination\" FROM " + joinTable(*owner));
+        if (!select) return failed();
+        const auto& sources = (*graph)[owner->entity->index];
+        const auto& members = (*graph)[owner->destination->index];
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(select)) == SQLITE_ROW) {
+            Object* source = findByKey(sources, sqlite3_column_int64(select, 0), &Impl::keyOf);
+            Object* member = findByKey(members, sqlite3_column_int64(select, 1), &Impl::keyOf);
+            if (!source || !member) continue;
+            source->toMany_[owner->index].append(member);
+            if (owner->inverse) member->toMany_[owner->inverse->index].append(source);
+        }
+        sqlite3_reset(select);
+        if (step != SQLITE_DONE) return failed();
+    }
+    return true;
+}
+
+bool Store::save(const QList<Object*>& changed, const QList<QPair<JoinRow, bool>>& rows,
+                 QHash<Object*, qint64>* newKeys, Error* error) {
+    // Keys are given before anything is written, so that rows can name objects inserted with them.
+    std::vector<qint64> nextKey = d_->nextKey;
+    QHash<Object*, qint64> keys;
+    for (Object* object : changed)
+        if (object->state_ == Object::State::Inserted) keys.insert(object, nextKey[object->entity_->index]++);
+
+    bool ok = execute(d_->db, "BEGIN IMMEDIATE");
+    for (qsizetype i = 0; ok && i < changed.size(); ++i)
+        ok = d_->write(*changed[i], keys);
+    for (qsizetype i = 0; ok && i < rows.size(); ++i)
+        ok = d_->writeJoinRow(rows[i].first, rows[i].second, keys);
+    ok = ok && execute(d_->db, "COMMIT");
+    if (!ok) {
+        const QString reason = sqliteMessage(d_->db);
+        if (!sqlite3_get_autocommit(d_->db)) execute(d_->db, "ROLLBACK");
+        setError(error, storeError(SaveFailed, QStringLiteral("The changes could not be saved."), reason));
+        return false;
+    }
+    d_->nextKey = nextKey;
+    *newKeys = keys;
+    return true;
+}
+
+} // namespace kit::data

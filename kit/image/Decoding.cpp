@@ -1,0 +1,186 @@
+#include "kit/image/Decoding.h"
+
+#include "kit/image/ImageError.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace kit::image {
+
+namespace {
+
+constexpr int kWholePicture = 0;
+
+void allowLargePictures() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Eight bytes a pixel: 16-bit RGBA is the deepest format a reader hands back.
+        constexpr qint64 megabyte = 1024 * 1024;
+        QImageReader::setAllocationLimit(int((kMaxDecodedPixels * 8 + megabyte - 1) / megabyte));
+    });
+}
+
+QString subject(const QString& name) {
+    return name.isEmpty() ? QStringLiteral("The picture") : QStringLiteral("The file “%1”").arg(name);
+}
+
+QImage fail(kit::Error* error, ErrorCode code, const QString& description, const QString& reason = {}) {
+    kit::setError(error, {errorDomain(), int(code), description, reason});
+    return {};
+}
+
+// Index of the 0xFF that starts the first marker after entropy-coded data, or size when there is none.
+qsizetype endOfEntropyData(const uchar* bytes, qsizetype at, qsizetype size) {
+    while (at < size) {
+        const void* found = std::memchr(bytes + at, 0xFF, size_t(size - at));
+        if (!found) return size;
+        qsizetype code = static_cast<const uchar*>(found) - bytes + 1;
+        while (code < size && bytes[code] == 0xFF)
+            ++code;
+        if (code >= size) return size;
+        const bool stuffedOrRestart = bytes[code] == 0x00 || (bytes[code] >= 0xD0 && bytes[code] <= 0xD7);
+        if (!stuffedOrRestart) return code - 1;
+        at = code + 1;
+    }
+    return size;
+}
+
+// The JPEG decoder fills a truncated picture with grey and reports success, so the structure is
+// walked first: the data must reach their end-of-image marker.
+bool jpegIsComplete(const QByteArray& data) {
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype size = data.size();
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+    qsizetype at = 2;
+    while (at < size) {
+        if (bytes[at] != 0xFF) return false;
+        while (at < size && bytes[at] == 0xFF)
+            ++at;
+        if (at >= size) return false;
+        const uchar code = bytes[at++];
+        if (code == 0xD9) return true;
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) continue;
+        if (at + 2 > size) return false;
+        const int length = (bytes[at] << 8) | bytes[at + 1];
+        if (length < 2 || at + length > size) return false;
+        at += length;
+        if (code == 0xDA) at = endOfEntropyData(bytes, at, size);
+    }
+    return false;
+}
+
+// The size within the bound, keeping the aspect ratio; the longer side becomes the bound exactly.
+QSize boundedSize(const QSize& size, int maxPixelSize) {
+    const int longer = std::max(size.width(), size.height());
+    if (longer <= maxPixelSize) return size;
+    const double scale = double(maxPixelSize) / longer;
+    const auto side = [&](int length) {
+        return length == longer ? maxPixelSize : std::max(1, int(std::lround(length * scale)));
+    };
+    return {side(size.width()), side(size.height())};
+}
+
+QImage decodeData(const QByteArray& data, const QString& name, int maxPixelSize, kit::Error* error) {
+    allowLargePictures();
+    QByteArray unowned = data;
+    QBuffer buffer(&unowned);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+
+    if (!reader.canRead())
+        return fail(error, ErrorCode::NotAnImage,
+                    subject(name) + QStringLiteral(" is not a picture in a readable format."),
+                    QStringLiteral("It may be empty, or hold something other than a picture."));
+
+    const QSize stored = reader.size();
+    if (stored.isValid() && qint64(stored.width()) * stored.height() > kMaxDecodedPixels)
+        return fail(
+            error, ErrorCode::TooLarge, subject(name) + QStringLiteral(" is too large to open."),
+            QStringLiteral("It measures %1 × %2 pixels; pictures of up to %3 megapixels can be opened.")
+                .arg(stored.width())
+                .arg(stored.height())
+                .arg(kMaxDecodedPixels / 1'000'000));
+
+    if (reader.format() == "jpeg" && !jpegIsComplete(data))
+        return fail(error, ErrorCode::Damaged, subject(name) + QStringLiteral(" is damaged or incomplete."),
+                    QStringLiteral("The file ends before the picture does."));
+
+    // The scaled size applies to the picture as stored, before the orientation turns it.
+    if (maxPixelSize != kWholePicture && stored.isValid()) {
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize upright = turned ? stored.transposed() : stored;
+        const QSize target = boundedSize(upright, maxPixelSize);
+        if (target != upright) reader.setScaledSize(turned ? target.transposed() : target);
+    }
+
+    QImage image = reader.read();
+    if (image.isNull())
+        return fail(error, ErrorCode::Damaged, subject(name) + QStringLiteral(" is damaged or incomplete."),
+                    reader.errorString());
+
+    // A reader that could not tell the size beforehand decoded the whole picture.
+    if (maxPixelSize != kWholePicture && std::max(image.width(), image.height()) > maxPixelSize)
+        image = image.scaled(boundedSize(image.size(), maxPixelSize), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    return image;
+}
+
+QImage decodeFile(const QString& path, int maxPixelSize, kit::Error* error) {
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, ErrorCode::CannotOpen, subject(name) + QStringLiteral(" could not be opened."),
+                    file.errorString());
+    // Mapping spares a copy of a large photo; files that cannot be mapped are read.
+    if (file.size() > 0) {
+        if (const uchar* mapped = file.map(0, file.size()))
+            return decodeData(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size()),
+                              name, maxPixelSize, error);
+    }
+    return decodeData(file.readAll(), name, maxPixelSize, error);
+}
+
+QImage decodeDevice(QIODevice* device, int maxPixelSize, kit::Error* error) {
+    const auto* file = qobject_cast<QFileDevice*>(device);
+    const QString name = file ? QFileInfo(file->fileName()).fileName() : QString();
+    if (!device || !device->isReadable())
+        return fail(error, ErrorCode::CannotOpen, subject(name) + QStringLiteral(" could not be opened."),
+                    QStringLiteral("It is not open for reading."));
+    return decodeData(device->readAll(), name, maxPixelSize, error);
+}
+
+QImage refuseBound(kit::Error* error, int maxPixelSize) {
+    return fail(
+        error, ErrorCode::InvalidSize, QStringLiteral("The picture cannot be made that small."),
+        QStringLiteral("A size of %1 pixels was asked for; at least one pixel is needed.").arg(maxPixelSize));
+}
+
+} // namespace
+
+QImage decodeFull(const QString& path, kit::Error* error) {
+    return decodeFile(path, kWholePicture, error);
+}
+
+QImage decodeFull(QIODevice* device, kit::Error* error) {
+    return decodeDevice(device, kWholePicture, error);
+}
+
+QImage decodeBounded(const QString& path, int maxPixelSize, kit::Error* error) {
+    if (maxPixelSize < 1) return refuseBound(error, maxPixelSize);
+    return decodeFile(path, maxPixelSize, error);
+}
+
+QImage decodeBounded(QIODevice* device, int maxPixelSize, kit::Error* error) {
+    if (maxPixelSize < 1) return refuseBound(error, maxPixelSize);
+    return decodeDevice(device, maxPixelSize, error);
+}
+
+} // namespace kit::image

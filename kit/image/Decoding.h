@@ -1,0 +1,31 @@
+#pragma once
+
+#include "kit/data/Error.h"
+
+#include <QImage>
+#include <QString>
+
+class QIODevice;
+
+namespace kit::image {
+
+// Pictures with more pixels than this are refused before anything is decoded, so a file whose
+// header claims absurd dimensions cannot exhaust memory.
+inline constexpr qint64 kMaxDecodedPixels = 400'000'000;
+
+// Every decode turns the picture upright by its EXIF orientation and reads the full picture (never
+// an embedded preview). A file that is not a readable picture, a damaged or truncated one and one
+// over kMaxDecodedPixels give a null image and fill *error.
+//
+// The first decode raises QImageReader's process-wide allocation limit so that pictures up to
+// kMaxDecodedPixels at 16 bits per channel can be allocated; the pixel check above guards instead.
+
+QImage decodeFull(const QString& path, kit::Error* error = nullptr);
+QImage decodeFull(QIODevice* device, kit::Error* error = nullptr);
+
+// The picture upright with its longer side at most maxPixelSize; smaller pictures are not enlarged.
+// Formats that can (JPEG) decode at the reduced size, so the full picture is never held in memory.
+QImage decodeBounded(const QString& path, int maxPixelSize, kit::Error* error = nullptr);
+QImage decodeBounded(QIODevice* device, int maxPixelSize, kit::Error* error = nullptr);
+
+} // namespace kit::image

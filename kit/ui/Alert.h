@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kit::ui {
+
+// What an alert says and offers. The pressed button is answered by its index in `buttons`.
+struct Alert {
+    enum class Style { Warning, Informational, Critical };
+
+    QString messageText;
+    QString informativeText;
+    QStringList buttons; // in order; the first is the default; none means one "OK"
+    Style style = Style::Warning;
+};
+
+} // namespace kit::ui

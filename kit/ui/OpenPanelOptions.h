@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kit::ui {
+
+// How an open panel is set up.
+struct OpenPanelOptions {
+    QString title;
+    QString directory;
+    QStringList nameFilters;
+    bool allowsMultipleSelection = false;
+};
+
+} // namespace kit::ui

@@ -1,0 +1,55 @@
+// Saves large changes to the store named on the command line, over and over, until it is killed.
+// Each save replaces the older of two batches of artworks and records, in the same transaction,
+// the batch number and the number of artworks in the settings record: a store holding anything
+// but the state of one complete save breaks that ledger.
+
+#include "StudioModel.h"
+
+#include "kit/data/Context.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+using kit::data::Object;
+
+namespace {
+
+constexpr int kBatchSize = 250;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (argc < 2) return 2;
+    kit::data::Context context(data_tests::studioModel());
+    context.setUndoManager(nullptr);
+    kit::Error error;
+    if (!context.addStore(QString::fromLocal8Bit(argv[1]), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.description));
+        return 3;
+    }
+    const QList<Object*> ledgers = context.objects("Configuracion");
+    Object* ledger = ledgers.isEmpty() ? context.insertNewObject("Configuracion") : ledgers.first();
+    Object* author = context.objects("Contactos").value(0);
+    if (!author) author = context.insertNewObject("Contactos");
+    for (qint64 batch = ledger->value("punteroFotos").toLongLong() + 1;; ++batch) {
+        for (Object* artwork : context.objects("Obras"))
+            if (artwork->value("codigoNumerico").toLongLong() <= batch - 2) context.deleteObject(artwork);
+        for (int i = 0; i < kBatchSize; ++i) {
+            Object* artwork = context.insertNewObject("Obras");
+            artwork->setValue("codigoNumerico", batch);
+            artwork->setValue("nombre", QStringLiteral("Batch %1, artwork %2").arg(batch).arg(i));
+            artwork->setValue("descripcion", QString(600, QChar(u'a' + int(batch % 26))));
+            artwork->setToOne("autor_rel", author);
+        }
+        ledger->setValue("punteroFotos", batch);
+        ledger->setValue("punteroObras", qint64(context.objects("Obras").size()));
+        if (!context.save(&error)) {
+            std::fprintf(stderr, "%s %s\n", qPrintable(error.description), qPrintable(error.reason));
+            return 4;
+        }
+        std::printf("saved %lld\n", static_cast<long long>(batch));
+        std::fflush(stdout);
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace data_tests {
+
+// While it lives, the default SQLite file system is one whose writes fail with SQLITE_FULL once a
+// budget of bytes is spent, as a full disk does (and, unlike a read-only file, also for root).
+class FaultyVfs {
+public:
+    FaultyVfs();
+    ~FaultyVfs();
+    FaultyVfs(const FaultyVfs&) = delete;
+    FaultyVfs& operator=(const FaultyVfs&) = delete;
+
+    // -1: writes never fail.
+    void failWritesAfter(qint64 bytes);
+};
+
+} // namespace data_tests

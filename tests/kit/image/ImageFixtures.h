@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+namespace image_fixtures {
+
+// A picture of one colour with a square marker of another.
+QImage marked(const QSize& size, const QColor& background, const QRect& marker, const QColor& markerColor,
+              QImage::Format format = QImage::Format_RGB32);
+
+QByteArray encoded(const QImage& image, const char* format, int quality = -1, bool progressive = false);
+
+// The JPEG with an Exif segment carrying the given orientation tag, right after its start marker.
+QByteArray withOrientation(const QByteArray& jpeg, quint16 orientation);
+// The JPEG with the dimensions in its frame header replaced.
+QByteArray withFrameSize(const QByteArray& jpeg, quint16 width, quint16 height);
+// A well-formed PNG header (checksums right) that claims the given size, with no picture behind it.
+QByteArray pngClaiming(quint32 width, quint32 height);
+
+// Writes the bytes to a file of that name in the test's temporary folder; answers its path.
+QString saved(const QString& name, const QByteArray& bytes);
+
+// Every channel within `tolerance` of the colour's 8-bit values, alpha included.
+bool near(QRgb pixel, const QColor& expected, int tolerance);
+
+} // namespace image_fixtures

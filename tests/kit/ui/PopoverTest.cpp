@@ -1,0 +1,98 @@
+#include "ui_SampleView.h"
+
+#include "kit/ui/FormViewController.h"
+#include "kit/ui/Popover.h"
+
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class Content : public kit::ui::FormViewController<Ui::SampleView> {
+public:
+    int loads = 0;
+
+protected:
+    void viewDidLoad() override { ++loads; }
+};
+
+class PopoverTest : public ::testing::Test {
+protected:
+    PopoverTest() {
+        auto content = std::make_unique<Content>();
+        this->content = content.get();
+        popover.setContentViewController(std::move(content));
+        window.resize(300, 200);
+        button = new QPushButton("Pick", &window);
+        button->setGeometry(100, 20, 80, 30);
+    }
+
+    QRect buttonOnScreen() const { return QRect(button->mapToGlobal(QPoint(0, 0)), button->size()); }
+
+    void showWindowAt(const QPoint& topLeft) {
+        window.move(topLeft);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    kit::ui::Popover popover;
+    Content* content = nullptr;
+    QWidget window;
+    QPushButton* button = nullptr;
+};
+
+TEST_F(PopoverTest, ShowsItsContentOnThePreferredSide) {
+    showWindowAt(QPoint(50, 50));
+    EXPECT_FALSE(content->isViewLoaded()) << "the content's view waits for the first showing";
+
+    popover.showRelativeToRect(button->rect(), button, Qt::BottomEdge);
+
+    ASSERT_TRUE(popover.isShown());
+    EXPECT_EQ(content->loads, 1);
+    EXPECT_TRUE(popover.isAncestorOf(content->view()));
+    EXPECT_GE(content->view()->width(), 200) << "the size the form was designed with";
+    EXPECT_GE(content->view()->height(), 120);
+    const QRect target = buttonOnScreen();
+    EXPECT_EQ(popover.geometry().top(), target.bottom() + 1);
+    EXPECT_NEAR(popover.geometry().center().x(), target.center().x(), 1);
+
+    popover.performClose();
+    popover.showRelativeToRect(button->rect(), button, Qt::RightEdge);
+    EXPECT_EQ(popover.geometry().left(), buttonOnScreen().right() + 1);
+    EXPECT_EQ(content->loads, 1);
+}
+
+TEST_F(PopoverTest, TakesTheOppositeSideWhenThePreferredHasNoRoom) {
+    const QRect screen = window.screen()->availableGeometry();
+    showWindowAt(QPoint(screen.left() + 50, screen.bottom() - 60));
+
+    popover.showRelativeToRect(button->rect(), button, Qt::BottomEdge);
+
+    ASSERT_TRUE(popover.isShown());
+    EXPECT_EQ(popover.geometry().bottom(), buttonOnScreen().top() - 1);
+    EXPECT_TRUE(screen.contains(popover.geometry()));
+}
+
+TEST_F(PopoverTest, ClosesWhenTheProgramOrAClickOutsideClosesIt) {
+    showWindowAt(QPoint(50, 50));
+    QSignalSpy closed(&popover, &kit::ui::Popover::closed);
+
+    popover.showRelativeToRect(button->rect(), button, Qt::BottomEdge);
+    popover.performClose();
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_EQ(closed.count(), 1);
+
+    popover.showRelativeToRect(button->rect(), button, Qt::BottomEdge);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(5, 190));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popover.isShown(); }, 1000));
+    EXPECT_EQ(closed.count(), 2);
+}
+
+} // namespace

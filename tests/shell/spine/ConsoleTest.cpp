@@ -1,0 +1,119 @@
+#include "StudioApp.h"
+
+#include "shell/KRMConsolaWCtr.h"
+#include "shell/KRMSeccionVCtr.h"
+#include "store/KRMContrladorMatrizConFotos.h"
+
+#include "Answers.h"
+
+#include "kit/data/Clock.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using testing_support::StudioApp;
+
+namespace {
+
+QList<QToolBar*> visibleToolbars(QWidget* ventana) {
+    QList<QToolBar*> visibles;
+    for (QToolBar* barra : ventana->findChildren<QToolBar*>())
+        if (barra->isVisibleTo(ventana) && barra->parentWidget() == ventana) visibles << barra;
+    return visibles;
+}
+
+} // namespace
+
+TEST(Console, ShowsOneSectionAtATimeWithItsToolbar) {
+    StudioApp app;
+    app.launchAndSeed();
+    KRMConsolaWCtr* consola = app.delegado().consolaWCtr();
+    QWidget* ventana = consola->window();
+    auto* titulo = ventana->findChild<QLabel*>("tituloBarraLateralLb");
+    auto* pila = ventana->findChild<QStackedWidget*>("pila");
+
+    KRMSeccionVCtr* obras = consola->obrasVCtr();
+    EXPECT_EQ(visibleToolbars(ventana), QList<QToolBar*>{obras->toolbar()});
+
+    consola->mostrarColecciones();
+    EXPECT_EQ(titulo->text(), "Collections");
+    EXPECT_EQ(pila->currentWidget(), consola->coleccionesVCtr()->view());
+    EXPECT_EQ(visibleToolbars(ventana), QList<QToolBar*>{consola->coleccionesVCtr()->toolbar()});
+
+    consola->mostrarObras();
+    EXPECT_EQ(consola->obrasVCtr(), obras);
+    EXPECT_EQ(pila->currentWidget(), obras->view());
+    EXPECT_EQ(titulo->text(), "Artworks");
+    EXPECT_EQ(visibleToolbars(ventana), QList<QToolBar*>{obras->toolbar()});
+}
+
+TEST(Console, EverySectionHasItsTitle) {
+    StudioApp app;
+    app.launchAndSeed();
+    KRMConsolaWCtr* consola = app.delegado().consolaWCtr();
+    auto* titulo = consola->window()->findChild<QLabel*>("tituloBarraLateralLb");
+    const std::pair<void (KRMConsolaWCtr::*)(), const char*> secciones[] = {
+        {&KRMConsolaWCtr::mostrarObras, "Artworks"},
+        {&KRMConsolaWCtr::mostrarColecciones, "Collections"},
+        {&KRMConsolaWCtr::mostrarContactos, "Contacts"},
+        {&KRMConsolaWCtr::mostrarConcursos, "Contests"},
+        {&KRMConsolaWCtr::mostrarMuestras, "Exhibitions"},
+        {&KRMConsolaWCtr::mostrarPrensa, "Press"},
+        {&KRMConsolaWCtr::mostrarContratos, "Contracts"},
+        {&KRMConsolaWCtr::mostrarVentas, "Sales"},
+        {&KRMConsolaWCtr::mostrarMuseo, "Museum"},
+    };
+    for (const auto& [mostrar, texto] : secciones) {
+        (consola->*mostrar)();
+        EXPECT_EQ(titulo->text(), texto);
+    }
+}
+
+TEST(Console, SupportMailGoesToTheSupportAddress) {
+    StudioApp app;
+    testing_support::Answers respuestas;
+    app.delegado().abrirVentanaCuentenos();
+    const auto abiertas = respuestas.shown(testing_support::Answers::Step::Kind::OpenUrl);
+    ASSERT_EQ(abiertas.size(), 1u);
+    EXPECT_EQ(abiertas[0].url.scheme(), "mailto");
+    EXPECT_TRUE(abiertas[0].url.toString(QUrl::FullyDecoded).contains("subject=Veltrosa support"));
+    EXPECT_FALSE(app.delegado().consolaWCtr()->isWindowLoaded());
+}
+
+struct AutoupdateCase {
+    const char* name;
+    std::optional<bool> autoactualiza;
+    std::optional<qint64> edadEnSegundos; // age of the stamp; none: no stamp
+    bool escribe;
+};
+
+const AutoupdateCase kAutoupdateCases[] = {
+    {"switch absent", std::nullopt, 200000, false}, {"switch off", false, 200000, false},
+    {"no stamp", true, std::nullopt, false},        {"exactly one day", true, 86400, false},
+    {"one day and a second", true, 86401, true},
+};
+
+TEST(Console, AutomaticUpdateCheckComparesStrictlyWithOneDay) {
+    StudioApp app;
+    app.launchAndSeed();
+    const QDateTime ahora = QDateTime::fromSecsSinceEpoch(1'800'000'000);
+    kit::Clock::setNow(ahora);
+    kit::data::Object* configuracion = app.delegado().matrizConfiguracion()->selectedObjects().value(0);
+    ASSERT_NE(configuracion, nullptr);
+    for (const AutoupdateCase& caso : kAutoupdateCases) {
+        SCOPED_TRACE(caso.name);
+        configuracion->setValue("autoactualiza",
+                                caso.autoactualiza ? QVariant(*caso.autoactualiza) : QVariant());
+        configuracion->setValue("autoactualizaFecha", caso.edadEnSegundos
+                                                          ? QVariant(ahora.addSecs(-*caso.edadEnSegundos))
+                                                          : QVariant());
+        testing::internal::CaptureStdout();
+        app.delegado().consolaWCtr()->dispararAutoupdate();
+        const std::string salida = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(salida == "colocar esto\n", caso.escribe) << salida;
+    }
+    kit::Clock::setNow({});
+}
