@@ -151,6 +151,7 @@ void ArrayController::setManagedObjectContext(data::Context* context) {
         d_->contextConnections
             << connect(context, &data::Context::objectsInserted, this, &ArrayController::followInserted)
             << connect(context, &data::Context::objectsDeleted, this, &ArrayController::followDeleted)
+            << connect(context, &data::Context::objectsUpdated, this, &ArrayController::followUpdated)
             << connect(context, &QObject::destroyed, this, &ArrayController::forgetContext);
     }
     prepareContent();
@@ -622,6 +623,26 @@ void ArrayController::followInserted(const QList<Object*>& objects) {
         else if (d_->filter.isNull() || d_->filter.evaluate(*object))
             placeArranged(object, INT_MAX, false);
     }
+    endChange();
+}
+
+// A changed object can come to match the fetch predicate, or stop matching it.
+void ArrayController::followUpdated(const QList<Object*>& objects) {
+    if (!d_->automaticallyPreparesContent || isContentBound() || d_->entityName.isEmpty()) return;
+    if (d_->fetchPredicate.isNull()) return;
+    QList<Object*> entering;
+    QList<Object*> leaving;
+    for (Object* object : objects) {
+        if (!object || object->isDeleted() || object->entity().name != d_->entityName) continue;
+        const bool matches = d_->fetchPredicate.evaluate(*object);
+        const bool present = d_->inContent.contains(object);
+        if (matches && !present) entering.append(object);
+        if (!matches && present) leaving.append(object);
+    }
+    if (entering.isEmpty() && leaving.isEmpty()) return;
+    beginChange();
+    if (!leaving.isEmpty()) removeFromContent(leaving);
+    if (!entering.isEmpty()) followInserted(entering);
     endChange();
 }
 

@@ -166,6 +166,7 @@ private:
     void refreshBoundContent();
     void followInserted(const QList<data::Object*>& objects);
     void followDeleted(const QList<data::Object*>& objects);
+    void followUpdated(const QList<data::Object*>& objects);
     void forgetContext();
     void watchSelectedObjects();
     void watchContentObjects();

@@ -140,8 +140,16 @@ struct Context::Impl {
             queuedKeySet.clear();
             if (!inserted.isEmpty()) emit q->objectsInserted(inserted);
             if (!deleted.isEmpty()) emit q->objectsDeleted(deleted);
-            for (const auto& [object, key] : keys)
+            QList<Object*> updated;
+            QSet<Object*> seen;
+            for (const auto& [object, key] : keys) {
                 object->emitChange(key);
+                if (!seen.contains(object)) {
+                    seen.insert(object);
+                    updated.append(object);
+                }
+            }
+            if (!updated.isEmpty()) emit q->objectsUpdated(updated);
         }
     }
 

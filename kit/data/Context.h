@@ -88,6 +88,8 @@ signals:
     // After inserts and deletes (also those made by undo and redo).
     void objectsInserted(const QList<kit::data::Object*>& objects);
     void objectsDeleted(const QList<kit::data::Object*>& objects);
+    // After values of live objects changed, once per object and batch of changes.
+    void objectsUpdated(const QList<kit::data::Object*>& objects);
     void didSave();
 
 private:

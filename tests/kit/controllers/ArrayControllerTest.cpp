@@ -303,6 +303,26 @@ TEST_F(ArrayControllerTest, FollowsInsertsAndDeletesOfTheContext) {
     EXPECT_TRUE(manual.content().isEmpty());
 }
 
+TEST_F(ArrayControllerTest, FollowsChangesAcrossTheFetchPredicate) {
+    Object* a = work("A", 2001);
+    Object* b = work("B", 1990);
+    endEvent();
+    showWorks();
+    works.setFetchPredicate(Predicate::parse("year > %@", {2000}));
+    ASSERT_EQ(arranged(), QStringList({"A"}));
+
+    KeyRecorder recorder(&works);
+    b->setValue("year", 2005);
+    a->setValue("year", 1980);
+    endEvent();
+    EXPECT_EQ(arranged(), QStringList({"B"}));
+    EXPECT_FALSE(works.content().contains(a));
+
+    undoManager->undo();
+    EXPECT_EQ(arranged(), QStringList({"A"}));
+    EXPECT_GE(recorder.count("arrangedObjects"), 2);
+}
+
 TEST_F(ArrayControllerTest, EmptiesWhenItsContextGoes) {
     work("A");
     showWorks();

@@ -305,7 +305,7 @@ TEST(StoreOpening, LeavesAFileThatIsNotItsStoreUntouched) {
 }
 
 TEST(StoreSaving, AFailedSaveKeepsEveryChangeForTheNextOne) {
-    data_tests::FaultyVfs disk;
+    testing_support::FaultyVfs disk;
     const auto model = data_tests::studioModel();
     Context context(model);
     ASSERT_TRUE(context.addStore(storePath()));

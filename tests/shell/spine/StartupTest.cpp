@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -116,6 +118,22 @@ TEST(Startup, TheWelcomeButtonSeedsOnce) {
     bienvenida->salir();
     EXPECT_EQ(app.context().objects("Configuracion").size(), 1);
     EXPECT_EQ(app.context().objects("Disciplina").size(), 9);
+}
+
+// Windows that insert records would hand out the settings record's photo number before it exists.
+TEST(Startup, ActionsThatNeedTheSettingsRecordWaitForIt) {
+    StudioApp app;
+    app.launch();
+    auto* ventana = qobject_cast<QMainWindow*>(app.delegado().consolaWCtr()->window());
+    ASSERT_NE(ventana, nullptr);
+    QAction* consola = nullptr;
+    for (QAction* accion : ventana->menuBar()->findChildren<QAction*>())
+        if (accion->text() == "Console") consola = accion;
+    ASSERT_NE(consola, nullptr);
+    EXPECT_FALSE(consola->isEnabled());
+
+    app.delegado().inicialDB()->bienvenidaWCtr()->salir();
+    EXPECT_TRUE(consola->isEnabled());
 }
 
 TEST(Startup, SecondLaunchOpensTheConsoleWithSortedLists) {

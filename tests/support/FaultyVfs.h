@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace data_tests {
+namespace testing_support {
 
 // While it lives, the default SQLite file system is one whose writes fail with SQLITE_FULL once a
 // budget of bytes is spent, as a full disk does (and, unlike a read-only file, also for root).
@@ -17,4 +17,4 @@ public:
     void failWritesAfter(qint64 bytes);
 };
 
-} // namespace data_tests
+} // namespace testing_support

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-namespace data_tests {
+namespace testing_support {
 
 namespace {
 
@@ -138,4 +138,4 @@ void FaultyVfs::failWritesAfter(qint64 bytes) {
     budget = bytes;
 }
 
-} // namespace data_tests
+} // namespace testing_support
