@@ -1,4 +1,5 @@
 #include "BuildSettings.h"
+#include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
 #include "shell/KRMTema.h"
 #include "store/ClasesDeRegistro.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Veltrosa"));
     QApplication::setApplicationName(QStringLiteral("Quirelo"));
     QApplication::setApplicationVersion(QString::fromLatin1(build::version));
+    KRMBundle::cargarImagenes();
     registrarClasesDeRegistro();
 
     kit::ui::Application aplicacion;

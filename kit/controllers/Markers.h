@@ -18,6 +18,14 @@ struct NotApplicableMarker {
     friend bool operator==(NotApplicableMarker, NotApplicableMarker) { return true; }
 };
 
+} // namespace kit::controllers
+
+Q_DECLARE_METATYPE(kit::controllers::NoSelectionMarker)
+Q_DECLARE_METATYPE(kit::controllers::MultipleValuesMarker)
+Q_DECLARE_METATYPE(kit::controllers::NotApplicableMarker)
+
+namespace kit::controllers {
+
 inline QVariant noSelection() {
     return QVariant::fromValue(NoSelectionMarker{});
 }
@@ -42,7 +50,3 @@ inline bool isMarker(const QVariant& v) {
 }
 
 } // namespace kit::controllers
-
-Q_DECLARE_METATYPE(kit::controllers::NoSelectionMarker)
-Q_DECLARE_METATYPE(kit::controllers::MultipleValuesMarker)
-Q_DECLARE_METATYPE(kit::controllers::NotApplicableMarker)

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryFile>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -330,8 +331,12 @@ QVariant readValue(sqlite3_stmt* statement, int column, AttributeType type) {
         return sqlite3_column_double(statement, column);
     case AttributeType::Boolean:
         return sqlite3_column_int64(statement, column) != 0;
-    case AttributeType::Date:
-        return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, column));
+    case AttributeType::Date: {
+        // Local time made through the system zone's own tables: the C library's local time
+        // re-reads the zone file for every date, which dominated opening a large store.
+        static const QTimeZone zone = QTimeZone::systemTimeZone();
+        return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, column), zone);
+    }
     case AttributeType::Decimal: {
         bool ok = false;
         const Decimal decimal = Decimal::fromString(textOf(statement, column), &ok);

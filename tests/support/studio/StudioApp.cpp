@@ -1,6 +1,7 @@
 #include "StudioApp.h"
 
 #include "shell/KRMBienvenidaWCtr.h"
+#include "shell/KRMBundle.h"
 #include "store/ClasesDeRegistro.h"
 #include "store/KRMInicialDB.h"
 
@@ -15,6 +16,7 @@ namespace testing_support {
 StudioApp::StudioApp()
     : application_(std::make_unique<kit::ui::Application>())
     , delegado_(std::make_unique<KRMDelegado>()) {
+    KRMBundle::cargarImagenes();
     registrarClasesDeRegistro();
     application_->setDelegate(delegado_.get());
     delegado_->cargarNibPrincipal();

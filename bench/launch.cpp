@@ -1,0 +1,168 @@
+// From process start to the console shown, with the store of a studio of some years, as a ratio to
+// the same launch with a freshly seeded store. Each launch is a new process of this program in a home
+// of its own, started as the desktop starts the application.
+
+#include "support/StudioStore.h"
+
+#include "BuildSettings.h"
+#include "shell/KRMBienvenidaWCtr.h"
+#include "shell/KRMBundle.h"
+#include "shell/KRMDelegado.h"
+#include "store/ClasesDeRegistro.h"
+#include "store/KRMInicialDB.h"
+
+#include "kit/data/Context.h"
+#include "kit/ui/Answerer.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Panels.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The first run is answered without a person: the address book stays closed, panels are cancelled.
+class NobodyAnswers : public kit::ui::Answerer {
+public:
+    int answerAlert(const kit::ui::Alert& alert, Presentation) override {
+        return int(alert.buttons.size()) - 1;
+    }
+    QString answerSavePanel(const kit::ui::SavePanelOptions&, Presentation) override { return {}; }
+    QStringList answerOpenPanel(const kit::ui::OpenPanelOptions&) override { return {}; }
+    std::optional<int> answerSheet(QDialog*) override { return 0; }
+    std::optional<QString> answerPrintDialog(const QString&) override { return std::nullopt; }
+    void openedUrl(const QUrl&) override {}
+};
+
+// Ends the process the moment a main window is shown: that is the console.
+class ConsoleWatch : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QMainWindow*>(watched)) {
+            std::puts("shown");
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return false;
+    }
+};
+
+void setUpProgram() {
+    QApplication::setOrganizationName(QStringLiteral("Veltrosa"));
+    QApplication::setApplicationName(QStringLiteral("Quirelo"));
+    QApplication::setApplicationVersion(QString::fromLatin1(build::version));
+    KRMBundle::cargarImagenes();
+    registrarClasesDeRegistro();
+}
+
+// The first run in this home, answered "artist", then the records of a studio when `full`.
+int seed(int argc, char** argv, bool full) {
+    QApplication qt(argc, argv);
+    setUpProgram();
+    NobodyAnswers nobody;
+    kit::ui::setAnswerer(&nobody);
+    kit::ui::Application application;
+    KRMDelegado delegado;
+    application.setDelegate(&delegado);
+    delegado.cargarNibPrincipal();
+    delegado.applicationDidFinishLaunching();
+    if (KRMBienvenidaWCtr* welcome = delegado.inicialDB()->bienvenidaWCtr()) welcome->salir();
+    kit::data::Context* context = delegado.managedObjectContext();
+    if (full) bench_support::fillStudio(*context, 20000, true, 100);
+    kit::Error error;
+    const bool saved = context->save(&error);
+    if (!saved) std::fprintf(stderr, "%s %s\n", qPrintable(error.description), qPrintable(error.reason));
+    application.setDelegate(nullptr);
+    kit::ui::setAnswerer(nullptr);
+    return saved ? 0 : 1;
+}
+
+// What main() does, until the console shows.
+int launch(int argc, char** argv) {
+    QApplication qt(argc, argv);
+    setUpProgram();
+    ConsoleWatch watch;
+    qt.installEventFilter(&watch);
+    kit::ui::Application application;
+    KRMDelegado delegado;
+    application.setDelegate(&delegado);
+    delegado.cargarNibPrincipal();
+    return application.exec();
+}
+
+QProcessEnvironment homeEnvironment(const QString& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* folder : {"data", "config", "cache", "runtime", "tmp"})
+        QDir().mkpath(home + '/' + folder);
+    QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert("HOME", home);
+    environment.insert("XDG_DATA_HOME", home + "/data");
+    environment.insert("XDG_CONFIG_HOME", home + "/config");
+    environment.insert("XDG_CACHE_HOME", home + "/cache");
+    environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    environment.insert("TMPDIR", home + "/tmp");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
+bool runChild(const QString& home, const QStringList& arguments, bool* shown = nullptr) {
+    QProcess child;
+    child.setProcessEnvironment(homeEnvironment(home));
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(600000)) return false;
+    if (shown) *shown = child.readAllStandardOutput().contains("shown");
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
+// The median wall time of `runs` launches, in milliseconds, from process start to the console shown.
+double medianLaunch(const QString& home, int runs) {
+    std::vector<double> times;
+    for (int i = 0; i <= runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        bool shown = false;
+        if (!runChild(home, {"--launch"}, &shown) || !shown) {
+            std::fprintf(stderr, "the launch in %s did not show the console\n", qPrintable(home));
+            std::exit(1);
+        }
+        if (i > 0) times.push_back(clock.nsecsElapsed() / 1e6); // the first one warms the caches
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], "--launch") == 0) return launch(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--seed") == 0)
+        return seed(argc, argv, argc > 2 && qstrcmp(argv[2], "full") == 0);
+
+    QCoreApplication application(argc, argv);
+    QTemporaryDir homes;
+    const QString empty = homes.filePath("empty");
+    const QString studio = homes.filePath("studio");
+    if (!runChild(empty, {"--seed"}) || !runChild(studio, {"--seed", "full"})) {
+        std::fprintf(stderr, "could not make the stores\n");
+        return 1;
+    }
+    const int runs = 5;
+    const double emptyMs = medianLaunch(empty, runs);
+    const double studioMs = medianLaunch(studio, runs);
+    std::printf("launch to console, freshly seeded store: %.0f ms (median of %d)\n", emptyMs, runs);
+    std::printf("launch to console, 20,000 artworks and the rest of a studio: %.0f ms (median of %d)\n",
+                studioMs, runs);
+    std::printf("ratio: %.2f (target at most 3)\n", studioMs / emptyMs);
+    return 0;
+}
