@@ -16,4 +16,12 @@ int compareBy(const QList<SortDescriptor>& descriptors, const KeyValueCoding& a,
     return 0;
 }
 
+int compareKeys(const QList<SortDescriptor>& descriptors, const QVariant* a, const QVariant* b) {
+    for (qsizetype j = 0; j < descriptors.size(); ++j) {
+        const int order = compareValues(a[j], b[j]);
+        if (order) return descriptors[j].ascending ? order : -order;
+    }
+    return 0;
+}
+
 } // namespace kit::data

@@ -5,7 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include <QVariant>
+
 #include <algorithm>
+#include <vector>
 
 namespace kit::data {
 
@@ -25,10 +28,29 @@ void sortStable(QList<T>& items, const QList<SortDescriptor>& descriptors);
 // Compares two objects by a list of descriptors: -1, 0 or 1.
 int compareBy(const QList<SortDescriptor>& descriptors, const KeyValueCoding& a, const KeyValueCoding& b);
 
+// Order of the values of two descriptors' keys, each read once beforehand.
+int compareKeys(const QList<SortDescriptor>& descriptors, const QVariant* a, const QVariant* b);
+
 template <typename T> void sortStable(QList<T>& items, const QList<SortDescriptor>& descriptors) {
-    if (descriptors.isEmpty()) return;
-    std::stable_sort(items.begin(), items.end(),
-                     [&](const T& a, const T& b) { return compareBy(descriptors, *a, *b) < 0; });
+    if (descriptors.isEmpty() || items.size() < 2) return;
+    // Every key is read once: reading through a key path costs far more than comparing two values.
+    const qsizetype count = items.size();
+    const qsizetype width = descriptors.size();
+    std::vector<QVariant> keys(size_t(count * width));
+    for (qsizetype i = 0; i < count; ++i)
+        for (qsizetype j = 0; j < width; ++j)
+            keys[size_t(i * width + j)] = items[i]->valueForKeyPath(descriptors[j].keyPath);
+    std::vector<qsizetype> order(static_cast<size_t>(count));
+    for (qsizetype i = 0; i < count; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return compareKeys(descriptors, &keys[size_t(a * width)], &keys[size_t(b * width)]) < 0;
+    });
+    QList<T> sorted;
+    sorted.reserve(count);
+    for (qsizetype i : order)
+        sorted.append(items[i]);
+    items = std::move(sorted);
 }
 
 } // namespace kit::data
