@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "people/KRMAgenda.h"
 #include "people/KRMManejadorAgenda.h"
+#include "shell/KRMActualizadorWCtr.h"
 #include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMTema.h"
 #include "store/KRMContrladorMatrizConFotos.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -155,6 +157,10 @@ void KRMDelegado::instalarMenus(QMainWindow* ventana) {
     ayuda->addAction(tr("Quirelo Web Page"), this, &KRMDelegado::irAQuireloWebPage);
     ayuda->addAction(tr("Quirelo on Facebook"), this, &KRMDelegado::irAFacebook);
     ayuda->addAction(tr("Send Feedback…"), this, &KRMDelegado::abrirVentanaCuentenos);
+    QAction* actualizar =
+        ayuda->addAction(tr("Check for Updates…"), this, &KRMDelegado::abrirVentanaActualizador);
+    actualizar->setMenuRole(QAction::ApplicationSpecificRole);
+    accionesConConfiguracion_ << actualizar;
     actualizarAcciones();
 }
 
@@ -173,6 +179,15 @@ KRMConsolaWCtr* KRMDelegado::consolaWCtr() {
 
 void KRMDelegado::setConsolaWCtr(KRMConsolaWCtr* consola) {
     consolaWCtr_.reset(consola);
+}
+
+KRMActualizadorWCtr* KRMDelegado::actualizadorWCtr() {
+    if (!actualizadorWCtr_) actualizadorWCtr_ = std::make_unique<KRMActualizadorWCtr>();
+    return actualizadorWCtr_.get();
+}
+
+void KRMDelegado::setActualizadorWCtr(KRMActualizadorWCtr* actualizador) {
+    actualizadorWCtr_.reset(actualizador);
 }
 
 kit::ui::WindowController* KRMDelegado::certificadosWCtr() {
@@ -224,6 +239,15 @@ void KRMDelegado::applicationDidCancelTermination() {
 
 void KRMDelegado::abrirVentanaConsola() {
     mostrarVentanaCtr(consolaWCtr());
+}
+
+void KRMDelegado::abrirVentanaActualizador() {
+    QWidget* hoja = actualizadorWCtr()->window();
+    if (!hoja) return;
+    QWidget* consola = consolaWCtr()->window();
+    if (!consola) return;
+    kit::ui::beginSheet(qobject_cast<QDialog*>(hoja), consola, {});
+    actualizadorWCtr_->consultarPorActualizaciones();
 }
 
 void KRMDelegado::mostrarVentanaCtr(kit::ui::WindowController* controlador) {

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class KRMActualizadorWCtr;
 class KRMAgenda;
 class KRMConsolaWCtr;
 class KRMContactoMO;
@@ -69,6 +70,8 @@ public:
     KRMConsolaWCtr* consolaWCtr();
     kit::ui::WindowController* certificadosWCtr();
     void setConsolaWCtr(KRMConsolaWCtr* consola);
+    KRMActualizadorWCtr* actualizadorWCtr();
+    void setActualizadorWCtr(KRMActualizadorWCtr* actualizador);
 
     // The running version ("CFBundleShortVersionString" of the bundle).
     QString versionCadena() const;
@@ -101,6 +104,7 @@ public:
 
     // Menu actions.
     void abrirVentanaConsola();
+    void abrirVentanaActualizador();
     void abrirVentanaCuentenos();
     void irAQuireloWebPage();
     void irAFacebook();
@@ -141,6 +145,7 @@ private:
 
     std::unique_ptr<KRMConsolaWCtr> consolaWCtr_;
     std::unique_ptr<kit::ui::WindowController> certificadosWCtr_;
+    std::unique_ptr<KRMActualizadorWCtr> actualizadorWCtr_;
 
     QString applicationDocumentsDirectory_;
     std::shared_ptr<const kit::data::Model> managedObjectModel_;
