@@ -1,4 +1,5 @@
 #include "BuildSettings.h"
+#include "format/TransformadoresDeValor.h"
 #include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
 #include "shell/KRMTema.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(build::version));
     KRMBundle::cargarImagenes();
     registrarClasesDeRegistro();
+    registrarTransformadoresDeValor();
 
     kit::ui::Application aplicacion;
 

@@ -9,6 +9,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -20,6 +21,9 @@ namespace kit::data {
 struct Object::ClassKeys {
     KeyDependencies affectedBy;             // derived key -> the keys it depends on
     QHash<QString, QStringList> dependents; // key -> the derived keys depending on it directly
+    // Dependencies on a key of related objects ("operacion_det_rel.importe"): relationship ->
+    // key of its destination -> the derived keys depending on it.
+    QHash<QString, QHash<QString, QStringList>> across;
     QSet<QString> transient;
     mutable QHash<QString, QStringList> closure; // key -> every dependent key, transitively, once each
 
@@ -178,6 +182,20 @@ ObjectList objectListFrom(const QVariant& value, bool* ok) {
     return {};
 }
 
+// The keys of any class that a derived key of a related object depends on: only their changes
+// are followed across relationships.
+QSet<QString>& keysFollowedAcross() {
+    static QSet<QString> keys;
+    return keys;
+}
+
+// The derived keys being announced because a related object changed, so that two records
+// depending on each other's keys do not announce each other forever.
+std::vector<std::pair<const Object*, QString>>& acrossInFlight() {
+    static std::vector<std::pair<const Object*, QString>> inFlight;
+    return inFlight;
+}
+
 // The transient keys whose notification is being delivered: a handler writing back the same
 // value it was told about is not told again.
 std::vector<std::pair<const Object*, QString>>& transientInFlight() {
@@ -216,6 +234,8 @@ void Object::prepareSlots(const EntityDescription* entity) {
     attributes_.resize(entity->attributes.size());
     toOne_.assign(entity->relationships.size(), nullptr);
     toMany_.resize(entity->relationships.size());
+    // Known before any related object changes, so that its changes are followed to this one.
+    classKeys();
 }
 
 const Object::ClassKeys& Object::classKeys() const {
@@ -225,9 +245,21 @@ const Object::ClassKeys& Object::classKeys() const {
     if (!keys) {
         keys = std::make_unique<ClassKeys>();
         keys->affectedBy = keyDependencies();
-        for (auto it = keys->affectedBy.cbegin(); it != keys->affectedBy.cend(); ++it)
-            for (const QString& base : it.value())
-                keys->dependents[base] << it.key();
+        for (auto it = keys->affectedBy.cbegin(); it != keys->affectedBy.cend(); ++it) {
+            for (const QString& base : it.value()) {
+                const qsizetype dot = base.indexOf(u'.');
+                if (dot < 0) {
+                    keys->dependents[base] << it.key();
+                    continue;
+                }
+                // Changing the relationship itself changes the derived key too.
+                const QString relationship = base.left(dot);
+                const QString remote = base.mid(dot + 1);
+                keys->dependents[relationship] << it.key();
+                keys->across[relationship][remote] << it.key();
+                keysFollowedAcross().insert(remote);
+            }
+        }
         const QStringList transient = transientKeys();
         keys->transient = QSet<QString>(transient.begin(), transient.end());
     }
@@ -383,6 +415,32 @@ void Object::emitChange(const QString& key) {
     const QStringList dependents = classKeys().dependentsOf(key);
     for (const QString& dependent : dependents)
         emit valueChanged(dependent);
+    const QSet<QString>& followed = keysFollowedAcross();
+    if (followed.isEmpty()) return;
+    if (followed.contains(key)) emitChangeAcross(key);
+    for (const QString& dependent : dependents)
+        if (followed.contains(dependent)) emitChangeAcross(dependent);
+}
+
+void Object::emitChangeAcross(const QString& key) {
+    if (!entity_) return;
+    for (const RelationshipDescription& relationship : entity_->relationships) {
+        if (!relationship.inverse) continue;
+        ObjectList related = relationship.toMany ? toMany_[relationship.index] : ObjectList();
+        if (!relationship.toMany && toOne_[relationship.index]) related << toOne_[relationship.index];
+        for (Object* other : related) {
+            const QStringList derived =
+                other->classKeys().across.value(relationship.inverse->name).value(key);
+            for (const QString& dependent : derived) {
+                auto& inFlight = acrossInFlight();
+                const std::pair<const Object*, QString> entry{other, dependent};
+                if (std::find(inFlight.begin(), inFlight.end(), entry) != inFlight.end()) continue;
+                inFlight.push_back(entry);
+                other->emitChange(dependent);
+                inFlight.erase(std::find(inFlight.begin(), inFlight.end(), entry));
+            }
+        }
+    }
 }
 
 void ObjectFactory::registerClass(const QString& className, Maker maker) {

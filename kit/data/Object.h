@@ -64,7 +64,9 @@ public:
     void removeFromMany(const QString& key, Object* destination); // idem
 
     // Dependencies: for each derived key, the keys it depends on. A record class answers its base
-    // class's table plus its own; asked once per class.
+    // class's table plus its own; asked once per class. A key "relationship.key" names a key of the
+    // related objects: the derived key changes when that key changes on any object the relationship
+    // holds, and when the relationship itself changes (one step; the relationship needs an inverse).
     using KeyDependencies = QHash<QString, QStringList>;
     virtual KeyDependencies keyDependencies() const { return {}; }
     // The keys whose change changes `key` (from keyDependencies()).
@@ -97,6 +99,8 @@ private:
     void setTransientValue(const QString& key, const QVariant& value);
     // valueChanged for the key, then for each key depending on it.
     void emitChange(const QString& key);
+    // valueChanged on the related objects whose derived keys depend on this object's `key`.
+    void emitChangeAcross(const QString& key);
     void prepareSlots(const EntityDescription* entity);
 
     const EntityDescription* entity_ = nullptr;

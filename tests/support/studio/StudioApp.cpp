@@ -1,5 +1,6 @@
 #include "StudioApp.h"
 
+#include "format/TransformadoresDeValor.h"
 #include "shell/KRMBienvenidaWCtr.h"
 #include "shell/KRMBundle.h"
 #include "store/ClasesDeRegistro.h"
@@ -18,6 +19,7 @@ StudioApp::StudioApp()
     , delegado_(std::make_unique<KRMDelegado>()) {
     KRMBundle::cargarImagenes();
     registrarClasesDeRegistro();
+    registrarTransformadoresDeValor();
     application_->setDelegate(delegado_.get());
     delegado_->cargarNibPrincipal();
 }

@@ -1,0 +1,9 @@
+#include "format/KRMColorLabelAlertaEsTrueTrf.h"
+#include "format/KRMColoresLabel.h"
+
+#include "kit/format/Numbers.h"
+
+QVariant KRMColorLabelAlertaEsTrueTrf::transformedValue(const QVariant& value) const {
+    const bool alerta = kit::isNumber(value) && kit::doubleValue(value) != 0.0;
+    return alerta ? KRMColoresLabel::alerta() : KRMColoresLabel::secundario();
+}

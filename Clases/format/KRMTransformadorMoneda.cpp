@@ -1,0 +1,14 @@
+#include "format/KRMTransformadorMoneda.h"
+
+#include "kit/format/Numbers.h"
+
+KRMTransformadorMoneda::KRMTransformadorMoneda() {
+    formateoMoneda.setNumberStyle(kit::NumberFormatter::Style::Currency);
+    formateoMoneda.setMaximumFractionDigits(2);
+}
+
+QVariant KRMTransformadorMoneda::transformedValue(const QVariant& value) const {
+    if (!kit::isNumber(value)) return QString();
+    const QString texto = formateoMoneda.stringForObjectValue(value);
+    return texto.isEmpty() ? QVariant() : QVariant(texto);
+}

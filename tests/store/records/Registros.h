@@ -1,0 +1,37 @@
+#pragma once
+
+#include "StudioApp.h"
+
+#include "kit/data/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <optional>
+
+namespace records_tests {
+
+// The program after its first run, with helpers to make the records a test needs.
+class Registros : public testing::Test {
+protected:
+    void SetUp() override;
+
+    kit::data::Object* nuevo(const char* entidad);
+    kit::data::Object* obra(kit::data::Object* autor = nullptr, kit::data::Object* coleccion = nullptr);
+    // A document line of `obra` with price, quantity and discount (absent when not given).
+    kit::data::Object* linea(kit::data::Object* obra, std::optional<double> precio,
+                             std::optional<double> cantidad, std::optional<double> descuento = std::nullopt);
+
+    testing_support::StudioApp app;
+};
+
+// The keys an object announces, for checking what observers are told.
+struct Anuncios {
+    explicit Anuncios(kit::data::Object* registro);
+    int veces(const char* key) const { return int(keys.count(QString::fromLatin1(key))); }
+    void olvidar() { keys.clear(); }
+    QStringList keys;
+};
+
+} // namespace records_tests
