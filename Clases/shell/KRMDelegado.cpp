@@ -5,6 +5,7 @@
 #include "people/KRMManejadorAgenda.h"
 #include "shell/KRMActualizadorWCtr.h"
 #include "shell/KRMConsolaWCtr.h"
+#include "shell/KRMPreferenciasWCtr.h"
 #include "shell/KRMTema.h"
 #include "store/KRMContrladorMatrizConFotos.h"
 #include "store/KRMInicialDB.h"
@@ -149,6 +150,13 @@ void KRMDelegado::instalarMenus(QMainWindow* ventana) {
     new kit::ui::UndoMenuActions(edicion, deshacer, rehacer,
                                  [this] { return windowWillReturnUndoManager(); });
 
+    edicion->addSeparator();
+    QAction* preferencias =
+        edicion->addAction(tr("Preferences…"), this, &KRMDelegado::abrirVentanaPreferencias);
+    preferencias->setShortcut(QKeySequence::Preferences);
+    preferencias->setMenuRole(QAction::PreferencesRole);
+    accionesConConfiguracion_ << preferencias;
+
     QMenu* ventanaMenu = barra->addMenu(tr("&Window"));
     accionesConConfiguracion_ << ventanaMenu->addAction(tr("Console"), this,
                                                         &KRMDelegado::abrirVentanaConsola);
@@ -188,6 +196,15 @@ KRMActualizadorWCtr* KRMDelegado::actualizadorWCtr() {
 
 void KRMDelegado::setActualizadorWCtr(KRMActualizadorWCtr* actualizador) {
     actualizadorWCtr_.reset(actualizador);
+}
+
+KRMPreferenciasWCtr* KRMDelegado::preferenciasWCtr() {
+    if (!preferenciasWCtr_) preferenciasWCtr_ = std::make_unique<KRMPreferenciasWCtr>();
+    return preferenciasWCtr_.get();
+}
+
+void KRMDelegado::setPreferenciasWCtr(KRMPreferenciasWCtr* preferencias) {
+    preferenciasWCtr_.reset(preferencias);
 }
 
 kit::ui::WindowController* KRMDelegado::certificadosWCtr() {
@@ -239,6 +256,10 @@ void KRMDelegado::applicationDidCancelTermination() {
 
 void KRMDelegado::abrirVentanaConsola() {
     mostrarVentanaCtr(consolaWCtr());
+}
+
+void KRMDelegado::abrirVentanaPreferencias() {
+    mostrarVentanaCtr(preferenciasWCtr());
 }
 
 void KRMDelegado::abrirVentanaActualizador() {

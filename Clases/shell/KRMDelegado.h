@@ -18,6 +18,7 @@ class KRMContactoMO;
 class KRMContrladorMatrizConFotos;
 class KRMInicialDB;
 class KRMManejadorAgenda;
+class KRMPreferenciasWCtr;
 class KRMTema;
 class QMainWindow;
 class QAction;
@@ -72,6 +73,8 @@ public:
     void setConsolaWCtr(KRMConsolaWCtr* consola);
     KRMActualizadorWCtr* actualizadorWCtr();
     void setActualizadorWCtr(KRMActualizadorWCtr* actualizador);
+    KRMPreferenciasWCtr* preferenciasWCtr();
+    void setPreferenciasWCtr(KRMPreferenciasWCtr* preferencias);
 
     // The running version ("CFBundleShortVersionString" of the bundle).
     QString versionCadena() const;
@@ -104,6 +107,7 @@ public:
 
     // Menu actions.
     void abrirVentanaConsola();
+    void abrirVentanaPreferencias();
     void abrirVentanaActualizador();
     void abrirVentanaCuentenos();
     void irAQuireloWebPage();
@@ -146,6 +150,7 @@ private:
     std::unique_ptr<KRMConsolaWCtr> consolaWCtr_;
     std::unique_ptr<kit::ui::WindowController> certificadosWCtr_;
     std::unique_ptr<KRMActualizadorWCtr> actualizadorWCtr_;
+    std::unique_ptr<KRMPreferenciasWCtr> preferenciasWCtr_;
 
     QString applicationDocumentsDirectory_;
     std::shared_ptr<const kit::data::Model> managedObjectModel_;

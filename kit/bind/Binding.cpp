@@ -1,0 +1,178 @@
+#include "kit/bind/Binding.h"
+
+#include "kit/bind/EnabledState.h"
+#include "kit/controllers/ArrayController.h"
+#include "kit/controllers/Markers.h"
+#include "kit/controllers/Observation.h"
+#include "kit/data/AttributedText.h"
+#include "kit/data/Decimal.h"
+#include "kit/data/Diagnostic.h"
+#include "kit/data/Object.h"
+#include "kit/format/ValueTransformer.h"
+#include "kit/ui/Panels.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace kit::bind {
+
+namespace {
+
+using controllers::ArrayController;
+using data::Object;
+
+const QString kSelectionPrefix = QStringLiteral("selection.");
+
+const ValueTransformer* transformerNamed(const QString& name) {
+    if (name.isEmpty()) return nullptr;
+    const ValueTransformer* transformer = ValueTransformer::valueTransformerForName(name);
+    if (!transformer)
+        data::writeDiagnostic(QStringLiteral("kit.bind: no value transformer named \"%1\".").arg(name));
+    return transformer;
+}
+
+QString plainText(const QVariant& value) {
+    if (!value.isValid()) return {};
+    if (value.metaType() == QMetaType::fromType<AttributedText>())
+        return value.value<AttributedText>().string();
+    if (value.metaType() == QMetaType::fromType<data::Decimal>())
+        return value.value<data::Decimal>().toString();
+    if (value.typeId() == QMetaType::QDateTime)
+        return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+    if (value.typeId() == QMetaType::QDate) return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    if (value.typeId() == QMetaType::Double) return QLocale().toString(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+} // namespace
+
+Binding::Binding(QWidget* widget, QObject* source, const QString& keyPath, Options options)
+    : QObject(widget)
+    , widget_(widget)
+    , source_(source)
+    , keyPath_(keyPath)
+    , options_(std::move(options)) {
+    controllers::observe(source, keyPath, this, [this] {
+        if (!writing_) refresh();
+    });
+}
+
+Binding::~Binding() {
+    endEditing();
+    forgetEnabledReason(widget_, this);
+}
+
+QVariant Binding::modelValue() const {
+    const auto* coding = dynamic_cast<const data::KeyValueCoding*>(source_.data());
+    return coding ? coding->valueForKeyPath(keyPath_) : QVariant();
+}
+
+QVariant Binding::displayValue() const {
+    const QVariant value = modelValue();
+    if (controllers::isMarker(value)) return value;
+    const ValueTransformer* transformer = transformerNamed(options_.valueTransformerName);
+    return transformer ? transformer->transformedValue(value) : value;
+}
+
+void Binding::refresh() {
+    if (!widget_) return;
+    updateControl();
+}
+
+bool Binding::isWritable() const {
+    if (qobject_cast<Object*>(source_.data())) return true;
+    auto* controller = qobject_cast<ArrayController*>(source_.data());
+    if (!controller || !keyPath_.startsWith(kSelectionPrefix)) return false;
+    const QVariant value = controller->valueForKeyPath(keyPath_);
+    return !controllers::isNoSelection(value) && !controllers::isNotApplicable(value);
+}
+
+bool Binding::writeValue(const QVariant& controlValue) {
+    if (!isWritable()) return false;
+    QVariant value = controlValue;
+    if (const ValueTransformer* transformer = transformerNamed(options_.valueTransformerName)) {
+        if (!transformer->allowsReverseTransformation()) return false;
+        value = transformer->reverseTransformedValue(value);
+    }
+    writing_ = true;
+    if (auto* object = qobject_cast<Object*>(source_.data()))
+        object->setValueForKeyPath(keyPath_, value);
+    else if (auto* controller = qobject_cast<ArrayController*>(source_.data()))
+        controller->setSelectionValue(keyPath_.mid(kSelectionPrefix.size()), value);
+    writing_ = false;
+    // What the record kept may differ from what was typed (converted, refused): show that.
+    refresh();
+    return true;
+}
+
+QString Binding::placeholderFor(const QVariant& value) const {
+    if (controllers::isNoSelection(value)) return options_.noSelectionPlaceholder;
+    if (controllers::isMultipleValues(value)) return options_.multipleValuesPlaceholder;
+    if (controllers::isNotApplicable(value)) return options_.notApplicablePlaceholder;
+    if (!value.isValid()) return options_.nullPlaceholder;
+    return {};
+}
+
+QString Binding::textFor(const QVariant& value) const {
+    if (controllers::isMarker(value)) return {};
+    return options_.formatter ? options_.formatter->stringForObjectValue(value) : plainText(value);
+}
+
+bool Binding::valueForText(const QString& text, QVariant* value, QString* errorDescription) const {
+    if (options_.formatter) return options_.formatter->getObjectValue(value, text, errorDescription);
+    *value = text.isEmpty() ? QVariant() : QVariant(text);
+    return true;
+}
+
+std::optional<data::AttributeType> Binding::attributeType() const {
+    QString path = keyPath_;
+    const Object* holder = qobject_cast<const Object*>(source_.data());
+    if (auto* controller = qobject_cast<ArrayController*>(source_.data())) {
+        if (!path.startsWith(kSelectionPrefix) || controller->selectedObjects().isEmpty())
+            return std::nullopt;
+        holder = controller->selectedObjects().first();
+        path = path.mid(kSelectionPrefix.size());
+    }
+    const int lastDot = int(path.lastIndexOf(QLatin1Char('.')));
+    if (holder && lastDot > 0) holder = holder->valueForKeyPath(path.left(lastDot)).value<Object*>();
+    if (!holder) return std::nullopt;
+    const data::AttributeDescription* attribute = holder->entity().attribute(path.mid(lastDot + 1));
+    return attribute ? std::optional(attribute->type) : std::nullopt;
+}
+
+data::Context* Binding::context() const {
+    if (auto* object = qobject_cast<Object*>(source_.data())) return object->context();
+    if (auto* controller = qobject_cast<ArrayController*>(source_.data()))
+        return controller->managedObjectContext();
+    return nullptr;
+}
+
+void Binding::beginEditing() {
+    if (editing_) return;
+    editing_ = true;
+    editingContext_ = context();
+    if (editingContext_) editingContext_->objectDidBeginEditing(this);
+}
+
+void Binding::endEditing() {
+    if (!editing_) return;
+    editing_ = false;
+    if (editingContext_) editingContext_->objectDidEndEditing(this);
+    editingContext_ = nullptr;
+}
+
+bool Binding::reportRefusedText(const QString& text, const QString& errorDescription, bool offerDiscard) {
+    ui::Alert alert;
+    alert.messageText = tr("The value “%1” is invalid.").arg(text);
+    alert.informativeText =
+        errorDescription.isEmpty() ? tr("Please provide a valid value.") : errorDescription;
+    alert.buttons = {tr("OK")};
+    if (offerDiscard) alert.buttons << tr("Discard Change");
+    return ui::runAlert(alert, widget_ ? widget_->window() : nullptr) == 1;
+}
+
+void Binding::updateEnabled() {
+    if (options_.conditionallySetsEnabled) setEnabledFor(widget_, this, isWritable());
+}
+
+} // namespace kit::bind

@@ -1,0 +1,327 @@
+#include "StudioApp.h"
+
+#include "shell/KRMPreferenciasWCtr.h"
+#include "store/KRMContactoMO.h"
+#include "store/KRMContrladorMatrizConFotos.h"
+
+#include "Answers.h"
+
+#include "kit/data/Decimal.h"
+#include "kit/undo/UndoManager.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testing_support::Answers;
+using testing_support::StudioApp;
+
+namespace {
+
+QWidget* abrirPreferencias(StudioApp& app) {
+    app.delegado().abrirVentanaPreferencias();
+    QWidget* ventana = app.delegado().preferenciasWCtr()->window();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(ventana));
+    return ventana;
+}
+
+// Clicks the tab of the pane, as the user does.
+void elegirPanel(QWidget* ventana, const QString& identificador) {
+    auto* panel = ventana->findChild<QTabWidget*>("panel");
+    for (int i = 0; i < panel->count(); ++i) {
+        if (panel->widget(i)->property("identifier") == identificador) {
+            QTest::mouseClick(panel->tabBar(), Qt::LeftButton, {}, panel->tabBar()->tabRect(i).center());
+            ASSERT_EQ(panel->currentIndex(), i);
+            return;
+        }
+    }
+    FAIL() << "no pane " << identificador.toStdString();
+}
+
+QString textoPanelActual(QWidget* ventana) {
+    auto* panel = ventana->findChild<QTabWidget*>("panel");
+    return panel->currentWidget()->property("identifier").toString();
+}
+
+int fila(QTableView* tabla, const QString& texto, int columna = 0) {
+    for (int f = 0; f < tabla->model()->rowCount(); ++f)
+        if (tabla->model()->index(f, columna).data().toString() == texto) return f;
+    return -1;
+}
+
+QStringList columnaDe(QTableView* tabla, int columna = 0) {
+    QStringList textos;
+    for (int f = 0; f < tabla->model()->rowCount(); ++f)
+        textos << tabla->model()->index(f, columna).data().toString();
+    return textos;
+}
+
+// Double-clicks the cell, types the text over what it holds and presses Return; the view commits
+// the editor on its next turn.
+void escribirEnCelda(QTableView* tabla, int f, int columna, const QString& texto) {
+    const QModelIndex celda = tabla->model()->index(f, columna);
+    tabla->scrollTo(celda);
+    const QPoint centro = tabla->visualRect(celda).center();
+    QTest::mouseClick(tabla->viewport(), Qt::LeftButton, {}, centro);
+    QTest::mouseDClick(tabla->viewport(), Qt::LeftButton, {}, centro);
+    auto* editor = qobject_cast<QLineEdit*>(tabla->indexWidget(celda));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, texto);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+void escribirEnCampo(QLineEdit* campo, const QString& texto) {
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, texto);
+    QTest::keyClick(campo, Qt::Key_Return);
+}
+
+QAction* accion(QWidget* ventana, const char* nombre) {
+    auto* encontrada = ventana->findChild<QAction*>(nombre);
+    EXPECT_NE(encontrada, nullptr) << nombre;
+    return encontrada;
+}
+
+kit::data::Object* registroLlamado(StudioApp& app, const QString& entidad, const QString& nombre) {
+    for (kit::data::Object* registro : app.context().objects(entidad))
+        if (registro->value("nombre") == nombre) return registro;
+    return nullptr;
+}
+
+struct PanelCase {
+    const char* identificador;
+    void (KRMPreferenciasWCtr::*accion)();
+    const char* titulo;
+};
+const PanelCase kPaneles[] = {
+    {"software", &KRMPreferenciasWCtr::mostrarSoftware, "Software"},
+    {"personal", &KRMPreferenciasWCtr::mostrarPersonal, "Preferences"},
+    {"unidades", &KRMPreferenciasWCtr::mostrarUnidades, "Units"},
+    {"disciplinas", &KRMPreferenciasWCtr::mostrarDisciplinas, "Disciplines"},
+    {"impuestos", &KRMPreferenciasWCtr::mostrarImpuestos, "Taxes"},
+    {"fletes", &KRMPreferenciasWCtr::mostrarFletes, "Courriers"},
+    {"pagos", &KRMPreferenciasWCtr::mostrarTipoPagos, "Payment Methods"},
+};
+
+} // namespace
+
+TEST(Preferences, EachPaneNamesTheWindow) {
+    StudioApp app;
+    app.launchAndSeed();
+    QWidget* ventana = abrirPreferencias(app);
+    KRMPreferenciasWCtr* preferencias = app.delegado().preferenciasWCtr();
+    EXPECT_EQ(ventana->windowTitle(), "Software");
+
+    for (const PanelCase& c : kPaneles) {
+        SCOPED_TRACE(c.identificador);
+        elegirPanel(ventana, c.identificador);
+        EXPECT_EQ(ventana->windowTitle(), c.titulo);
+    }
+    for (const PanelCase& c : kPaneles) {
+        SCOPED_TRACE(c.identificador);
+        (preferencias->*c.accion)();
+        EXPECT_EQ(textoPanelActual(ventana), c.identificador);
+        EXPECT_EQ(ventana->windowTitle(), c.titulo);
+    }
+}
+
+TEST(Preferences, ListsAreSortedByName) {
+    StudioApp app;
+    app.launchAndSeed();
+    QWidget* ventana = abrirPreferencias(app);
+    EXPECT_EQ(columnaDe(ventana->findChild<QTableView*>("fletesTV")),
+              QStringList({"Federal Express", "Other", "UPS"}));
+    EXPECT_EQ(columnaDe(ventana->findChild<QTableView*>("pagosTV")),
+              QStringList({"American Express", "Cash", "Check", "Master Card", "Other", "Paypal", "Visa"}));
+}
+
+TEST(Preferences, ACarrierRenamedInTheTableIsThereAfterSavingAndReopening) {
+    {
+        StudioApp app;
+        app.launchAndSeed();
+        QWidget* ventana = abrirPreferencias(app);
+        elegirPanel(ventana, "fletes");
+        auto* tabla = ventana->findChild<QTableView*>("fletesTV");
+        escribirEnCelda(tabla, fila(tabla, "UPS"), 0, "DHL Express");
+        EXPECT_EQ(columnaDe(tabla), QStringList({"Federal Express", "Other", "DHL Express"}));
+        accion(ventana, "actionGuardar")->trigger();
+        EXPECT_FALSE(app.context().hasChanges());
+    }
+    StudioApp app;
+    app.launch();
+    EXPECT_NE(registroLlamado(app, "Fletes", "DHL Express"), nullptr);
+    EXPECT_EQ(registroLlamado(app, "Fletes", "UPS"), nullptr);
+}
+
+TEST(Preferences, UndoInThePreferencesUndoesTheLastEditAnywhere) {
+    StudioApp app;
+    app.launchAndSeed();
+    QWidget* ventana = abrirPreferencias(app);
+    elegirPanel(ventana, "fletes");
+    auto* tabla = ventana->findChild<QTableView*>("fletesTV");
+    QAction* deshacer = accion(ventana, "actionDeshacer");
+    QAction* rehacer = accion(ventana, "actionRehacer");
+    EXPECT_FALSE(deshacer->isEnabled());
+
+    escribirEnCelda(tabla, fila(tabla, "UPS"), 0, "DHL");
+    app.endEvent();
+    ASSERT_TRUE(deshacer->isEnabled());
+    deshacer->trigger();
+    EXPECT_EQ(tabla->model()->index(2, 0).data().toString(), "UPS");
+    EXPECT_NE(registroLlamado(app, "Fletes", "UPS"), nullptr);
+    EXPECT_TRUE(rehacer->isEnabled());
+    rehacer->trigger();
+    EXPECT_EQ(tabla->model()->index(2, 0).data().toString(), "DHL");
+
+    // An edit made elsewhere in the program is undone from here too: one undo manager.
+    KRMContactoMO* yo = app.delegado().registroSoyYo();
+    yo->setValue("ciudad", QStringLiteral("Oaxaca"));
+    app.endEvent();
+    deshacer->trigger();
+    EXPECT_FALSE(yo->value("ciudad").isValid());
+    EXPECT_EQ(tabla->model()->index(2, 0).data().toString(), "DHL");
+    EXPECT_EQ(app.delegado().preferenciasWCtr()->windowWillReturnUndoManager(), app.context().undoManager());
+}
+
+TEST(Preferences, AddingACarrierOpensItsNameForTypingAndUndoTakesItAway) {
+    StudioApp app;
+    app.launchAndSeed();
+    QWidget* ventana = abrirPreferencias(app);
+    elegirPanel(ventana, "fletes");
+    auto* tabla = ventana->findChild<QTableView*>("fletesTV");
+    app.endEvent();
+
+    ventana->findChild<QPushButton*>("fletesAgregarBtn")->click();
+    const QModelIndex nombre = tabla->model()->index(3, 0);
+    auto* editor = qobject_cast<QLineEdit*>(tabla->indexWidget(nombre));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "DHL");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_NE(registroLlamado(app, "Fletes", "DHL"), nullptr);
+    app.endEvent();
+
+    accion(ventana, "actionDeshacer")->trigger();
+    EXPECT_EQ(tabla->model()->index(3, 0).data().toString(), "");
+    accion(ventana, "actionDeshacer")->trigger();
+    EXPECT_EQ(tabla->model()->rowCount(), 3);
+    EXPECT_EQ(app.context().objects("Fletes").size(), 3);
+}
+
+TEST(Preferences, RemovingAPaymentTypeInUseLeavesThePaymentWithoutAType) {
+    {
+        StudioApp app;
+        app.launchAndSeed();
+        kit::data::Object* visa = registroLlamado(app, "Tipo_pago", "Visa");
+        kit::data::Object* pago = app.context().insertNewObject("Pagos");
+        pago->setValue("importe", 250.0);
+        pago->setToOne("tipo_pago_rel", visa);
+        app.delegado().saveAction();
+        app.endEvent();
+
+        QWidget* ventana = abrirPreferencias(app);
+        elegirPanel(ventana, "pagos");
+        auto* tabla = ventana->findChild<QTableView*>("pagosTV");
+        const QModelIndex celda = tabla->model()->index(fila(tabla, "Visa"), 0);
+        QTest::mouseClick(tabla->viewport(), Qt::LeftButton, {}, tabla->visualRect(celda).center());
+        EXPECT_EQ(app.delegado().matrizTipoPagoMae()->selectedObjects(), kit::data::ObjectList{visa});
+        ventana->findChild<QPushButton*>("pagosQuitarBtn")->click();
+
+        EXPECT_EQ(fila(tabla, "Visa"), -1);
+        EXPECT_EQ(pago->toOne("tipo_pago_rel"), nullptr);
+        accion(ventana, "actionGuardar")->trigger();
+        EXPECT_FALSE(app.context().hasChanges());
+    }
+    StudioApp app;
+    app.launch();
+    const QList<kit::data::Object*> pagos = app.context().objects("Pagos");
+    ASSERT_EQ(pagos.size(), 1);
+    EXPECT_EQ(pagos.first()->toOne("tipo_pago_rel"), nullptr);
+    EXPECT_EQ(registroLlamado(app, "Tipo_pago", "Visa"), nullptr);
+}
+
+TEST(Preferences, ARateThatIsNotANumberIsRefusedAndTheOldRateStays) {
+    StudioApp app;
+    app.launchAndSeed();
+    QWidget* ventana = abrirPreferencias(app);
+    elegirPanel(ventana, "impuestos");
+    auto* tabla = ventana->findChild<QTableView*>("impuestosTV");
+    kit::data::Object* impuesto = registroLlamado(app, "Tipo_impuesto", "Tax");
+    const int f = fila(tabla, "Tax");
+
+    escribirEnCelda(tabla, f, 1, "0.16");
+    EXPECT_EQ(impuesto->value("tasa").value<kit::data::Decimal>(), kit::data::Decimal::fromString("0.16"));
+    EXPECT_EQ(tabla->model()->index(f, 1).data().toString(), "0.16");
+
+    Answers answers;
+    answers.pressButton("OK");
+    escribirEnCelda(tabla, f, 1, "abc");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown().empty(); }));
+    EXPECT_EQ(answers.shown().front().message, "The value “abc” is invalid.");
+    EXPECT_EQ(impuesto->value("tasa").value<kit::data::Decimal>(), kit::data::Decimal::fromString("0.16"));
+    EXPECT_EQ(tabla->model()->index(f, 1).data().toString(), "0.16");
+    // What was typed comes back in the cell, for the user to correct.
+    auto* editor = qobject_cast<QLineEdit*>(tabla->indexWidget(tabla->model()->index(f, 1)));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "abc");
+}
+
+TEST(Preferences, TheOwnContactAndTheUnitsAreEditedInTheirPanes) {
+    StudioApp app;
+    app.launchAndSeed();
+    QWidget* ventana = abrirPreferencias(app);
+    KRMContactoMO* yo = app.delegado().registroSoyYo();
+
+    elegirPanel(ventana, "personal");
+    auto* nombre = ventana->findChild<QLineEdit*>("nombreTF");
+    EXPECT_EQ(nombre->text(), "My first name");
+    escribirEnCampo(nombre, "Ana");
+    escribirEnCampo(ventana->findChild<QLineEdit*>("emailTF"), "ana@example.org");
+    EXPECT_EQ(yo->value("nombre"), "Ana");
+    EXPECT_EQ(yo->value("email"), "ana@example.org");
+    // Changed elsewhere, the field follows.
+    yo->setValue("apellido", QStringLiteral("Pérez"));
+    EXPECT_EQ(ventana->findChild<QLineEdit*>("apellidoTF")->text(), "Pérez");
+
+    elegirPanel(ventana, "unidades");
+    const bool metrico = app.delegado().unidadMedida() == "cm";
+    ventana->findChild<QRadioButton*>(metrico ? "inBtn" : "cmBtn")->click();
+    ventana->findChild<QRadioButton*>(metrico ? "lbBtn" : "kgBtn")->click();
+    EXPECT_EQ(app.delegado().unidadMedida(), metrico ? "in" : "cm");
+    EXPECT_EQ(app.delegado().unidadPeso(), metrico ? "lb" : "kg");
+
+    elegirPanel(ventana, "software");
+    auto* automatica = ventana->findChild<QCheckBox*>("autoactualizaBtn");
+    automatica->click();
+    EXPECT_EQ(app.delegado().matrizConfiguracion()->selectionValue("autoactualiza").toBool(),
+              automatica->isChecked());
+}
+
+// With QUIRELO_SHOTS set to a folder, each pane is saved there as a picture to look at.
+TEST(Preferences, EveryPaneDraws) {
+    StudioApp app;
+    app.launchAndSeed();
+    QWidget* ventana = abrirPreferencias(app);
+    const QString carpeta = qEnvironmentVariable("QUIRELO_SHOTS");
+    if (!carpeta.isEmpty()) QDir().mkpath(carpeta);
+    for (const PanelCase& c : kPaneles) {
+        SCOPED_TRACE(c.identificador);
+        elegirPanel(ventana, c.identificador);
+        const QImage imagen = ventana->grab().toImage();
+        ASSERT_FALSE(imagen.isNull());
+        if (!carpeta.isEmpty()) {
+            EXPECT_TRUE(imagen.save(carpeta + "/" + c.identificador + ".png"));
+        }
+    }
+}
