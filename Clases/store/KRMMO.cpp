@@ -1,15 +1,31 @@
 #include "store/KRMMO.h"
 
 #include "shell/KRMDelegado.h"
+#include "shell/KRMTema.h"
+#include "store/QORImagenes.h"
+
+#include <QPainter>
 
 QString KRMMO::entidad() const {
     return QStringLiteral("Record");
 }
 
 QVariant KRMMO::value(const QString& key) const {
-    if (key == QLatin1String("entidad")) return entidad();
-    if (key == QLatin1String("imagenUID")) return imagenUID();
-    if (key == QLatin1String("versionImagen")) return versionImagen();
+    const auto opcional = [](const auto& valor) { return valor.isEmpty() ? QVariant() : QVariant(valor); };
+    const auto imagen = [](const QImage& valor) { return valor.isNull() ? QVariant() : QVariant(valor); };
+    if (key == u"entidad") return entidad();
+    if (key == u"imagenUID") return imagenUID();
+    if (key == u"versionImagen") return versionImagen();
+    if (key == u"fotoOriginalRuta") return opcional(fotoOriginalRuta());
+    if (key == u"fotoOriginalURL") return opcional(fotoOriginalURL());
+    if (key == u"fotoMiniaturaRuta") return opcional(fotoMiniaturaRuta());
+    if (key == u"fotoMiniaturaURL") return opcional(fotoMiniaturaURL());
+    if (key == u"fotoNormalRuta") return opcional(fotoNormalRuta());
+    if (key == u"fotoNormalURL") return opcional(fotoNormalURL());
+    if (key == u"fotoNormalNS") return imagen(fotoNormalNS());
+    if (key == u"fotoMiniaturaNS") return imagen(fotoMiniaturaNS());
+    if (key == u"fotoCI") return imagen(fotoCI());
+    if (key == u"fotoNS") return imagen(fotoNS());
     return Object::value(key);
 }
 
@@ -17,10 +33,92 @@ QStringList KRMMO::transientKeys() const {
     return {QStringLiteral("versionImagen"), QStringLiteral("actualizador")};
 }
 
+KRMMO::KeyDependencies KRMMO::keyDependencies() const {
+    KeyDependencies dependencias = Object::keyDependencies();
+    dependencias.insert(
+        QStringLiteral("fotoOriginalRuta"),
+        {QStringLiteral("registroId"), QStringLiteral("fotoNombre"), QStringLiteral("versionImagen")});
+    dependencias.insert(QStringLiteral("fotoNormalRuta"),
+                        {QStringLiteral("registroId"), QStringLiteral("versionImagen")});
+    dependencias.insert(QStringLiteral("fotoMiniaturaRuta"),
+                        {QStringLiteral("registroId"), QStringLiteral("versionImagen")});
+    dependencias.insert(QStringLiteral("fotoOriginalURL"), {QStringLiteral("fotoOriginalRuta")});
+    dependencias.insert(QStringLiteral("fotoNormalURL"), {QStringLiteral("fotoNormalRuta")});
+    dependencias.insert(QStringLiteral("fotoMiniaturaURL"), {QStringLiteral("fotoMiniaturaRuta")});
+    dependencias.insert(QStringLiteral("fotoNormalNS"), {QStringLiteral("fotoNormalURL")});
+    dependencias.insert(QStringLiteral("fotoMiniaturaNS"), {QStringLiteral("fotoMiniaturaURL")});
+    return dependencias;
+}
+
 void KRMMO::awakeFromInsert() {
     Object::awakeFromInsert();
     if (KRMDelegado* delegado = KRMDelegado::delegado())
         setValue("registroId", delegado->nuevoPunteroFotos());
+}
+
+QString KRMMO::fotoOriginalRuta() const {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (!delegado) return {};
+    const QVariant nombre = Object::value("fotoNombre");
+    if (nombre.isValid() && !nombre.isNull())
+        return delegado->applicationSupportFolder() + QStringLiteral("/imagenes/") + nombre.toString();
+    return rutaDerivada(" original.jpg");
+}
+
+QUrl KRMMO::fotoOriginalURL() const {
+    const QString ruta = fotoOriginalRuta();
+    return ruta.isEmpty() ? QUrl() : QUrl::fromLocalFile(ruta);
+}
+
+QString KRMMO::fotoMiniaturaRuta() const {
+    return rutaDerivada(" low.jpg");
+}
+
+QUrl KRMMO::fotoMiniaturaURL() const {
+    const QString ruta = fotoMiniaturaRuta();
+    return ruta.isEmpty() ? QUrl() : QUrl::fromLocalFile(ruta);
+}
+
+QString KRMMO::fotoNormalRuta() const {
+    return rutaDerivada(" mid.jpg");
+}
+
+QUrl KRMMO::fotoNormalURL() const {
+    const QString ruta = fotoNormalRuta();
+    return ruta.isEmpty() ? QUrl() : QUrl::fromLocalFile(ruta);
+}
+
+QImage KRMMO::fotoNormalNS() const {
+    const QUrl url = fotoNormalURL();
+    return url.isEmpty() ? QImage() : QORImagenes::imagenCGDesdeURL(url);
+}
+
+QImage KRMMO::fotoMiniaturaNS() const {
+    const QUrl url = fotoMiniaturaURL();
+    const QImage imagen = url.isEmpty() ? QImage() : QORImagenes::imagenCGDesdeURL(url);
+    if (!imagen.isNull()) return imagen;
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (delegado && delegado->tema()) return delegado->tema()->noFoto();
+    return KRMTema().noFoto();
+}
+
+QImage KRMMO::fotoCI() const {
+    const QString ruta = fotoOriginalRuta();
+    if (ruta.isEmpty()) return {};
+    const QVariantMap filtro = Object::value("fotoFiltroDiccionario").toMap();
+    const QImage imagen = QORImagenes::imagenCGDesdeURL(QUrl::fromLocalFile(ruta));
+    if (imagen.isNull()) return {};
+    return QORImagenes::aplicarFiltro(imagen, filtro);
+}
+
+QImage KRMMO::fotoNS() const {
+    // A QImage is drawn as it is; there is no lazier form to hand out.
+    return fotoCI();
+}
+
+bool KRMMO::dibujarFotoCI(QPainter* painter, const QImage& imagen, const QRectF& destino) {
+    if (painter && !imagen.isNull()) painter->drawImage(destino, imagen, QRectF(imagen.rect()));
+    return true;
 }
 
 qint64 KRMMO::versionImagen() const {
@@ -33,4 +131,16 @@ void KRMMO::setVersionImagen(qint64 version) {
 
 QString KRMMO::imagenUID() const {
     return QString::number(Object::value("registroId").toLongLong());
+}
+
+QString KRMMO::rutaDerivada(const char* final) const {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    const QVariant numero = Object::value("registroId");
+    if (!delegado || !numero.isValid() || numero.isNull()) return {};
+    return delegado->applicationSupportFolder() + QStringLiteral("/imagenes/krm ") +
+           QString::number(numero.toLongLong()) + QLatin1String(final);
+}
+
+void KRMMO::subirVersionImagen() {
+    setVersionImagen(versionImagen() + 1);
 }

@@ -1,6 +1,7 @@
 #include "kit/image/Decoding.h"
 
 #include "kit/image/ImageError.h"
+#include "kit/image/Resampling.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -76,17 +77,6 @@ bool jpegIsComplete(const QByteArray& data) {
     return false;
 }
 
-// The size within the bound, keeping the aspect ratio; the longer side becomes the bound exactly.
-QSize boundedSize(const QSize& size, int maxPixelSize) {
-    const int longer = std::max(size.width(), size.height());
-    if (longer <= maxPixelSize) return size;
-    const double scale = double(maxPixelSize) / longer;
-    const auto side = [&](int length) {
-        return length == longer ? maxPixelSize : std::max(1, int(std::lround(length * scale)));
-    };
-    return {side(size.width()), side(size.height())};
-}
-
 QImage decodeData(const QByteArray& data, const QString& name, int maxPixelSize, kit::Error* error) {
     allowLargePictures();
     QByteArray unowned = data;
@@ -128,8 +118,7 @@ QImage decodeData(const QByteArray& data, const QString& name, int maxPixelSize,
 
     // A reader that could not tell the size beforehand decoded the whole picture.
     if (maxPixelSize != kWholePicture && std::max(image.width(), image.height()) > maxPixelSize)
-        image = image.scaled(boundedSize(image.size(), maxPixelSize), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
+        image = scaledToBound(image, maxPixelSize);
     return image;
 }
 

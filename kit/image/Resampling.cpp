@@ -131,4 +131,20 @@ QImage cropped(const QImage& image, const QRect& rect) {
     return image.copy(inside);
 }
 
+QSize boundedSize(const QSize& size, int maxPixelSize) {
+    const int longer = std::max(size.width(), size.height());
+    if (longer <= maxPixelSize) return size;
+    const double scale = double(maxPixelSize) / longer;
+    const auto side = [&](int length) {
+        return length == longer ? maxPixelSize : std::max(1, int(std::lround(length * scale)));
+    };
+    return {side(size.width()), side(size.height())};
+}
+
+QImage scaledToBound(const QImage& image, int maxPixelSize) {
+    const QSize target = boundedSize(image.size(), maxPixelSize);
+    if (image.isNull() || target == image.size()) return image;
+    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace kit::image

@@ -23,18 +23,6 @@ bool lacksAlpha(const QByteArray& format) {
     return opaqueFormats.contains(format);
 }
 
-QImage onWhite(const QImage& image) {
-    if (!image.hasAlphaChannel()) return image;
-    QImage flat(image.size(), image.depth() > 32 ? QImage::Format_RGBX64 : QImage::Format_RGB32);
-    flat.setDevicePixelRatio(image.devicePixelRatio());
-    flat.setDotsPerMeterX(image.dotsPerMeterX());
-    flat.setDotsPerMeterY(image.dotsPerMeterY());
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(QPoint(0, 0), image);
-    return flat;
-}
-
 QString notSaved(const QString& name) {
     return name.isEmpty() ? QStringLiteral("The picture could not be saved.")
                           : QStringLiteral("The picture could not be saved as “%1”.").arg(name);
@@ -57,7 +45,7 @@ bool encode(const QImage& image, const QByteArray& format, const WriteOptions& o
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     if (options.quality >= 0) writer.setQuality(qBound(0, qRound(options.quality * 100), 100));
-    const QImage prepared = options.whiteBackground || lacksAlpha(format) ? onWhite(image) : image;
+    const QImage prepared = options.whiteBackground || lacksAlpha(format) ? flattenedOnWhite(image) : image;
     if (!writer.write(prepared))
         return fail(error, ErrorCode::CannotWrite, notSaved(name), writer.errorString());
     return true;
@@ -70,6 +58,18 @@ bool deliver(const QByteArray& bytes, QIODevice* device, const QString& name, ki
 }
 
 } // namespace
+
+QImage flattenedOnWhite(const QImage& image) {
+    if (!image.hasAlphaChannel()) return image;
+    QImage flat(image.size(), image.depth() > 32 ? QImage::Format_RGBX64 : QImage::Format_RGB32);
+    flat.setDevicePixelRatio(image.devicePixelRatio());
+    flat.setDotsPerMeterX(image.dotsPerMeterX());
+    flat.setDotsPerMeterY(image.dotsPerMeterY());
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(QPoint(0, 0), image);
+    return flat;
+}
 
 QList<QByteArray> writableFormats() {
     QList<QByteArray> formats;

@@ -27,6 +27,9 @@ bool writeImage(const QImage& image, const QString& path, const WriteOptions& op
 bool writeImage(const QImage& image, QIODevice* device, const WriteOptions& options,
                 kit::Error* error = nullptr);
 
+// The picture composited over white, without alpha; the picture itself when it has no alpha.
+QImage flattenedOnWhite(const QImage& image);
+
 // A JPEG with the given quality (0 to 1) and a white background under transparent pixels.
 bool writeJpeg(const QImage& image, const QString& path, double quality, kit::Error* error = nullptr);
 

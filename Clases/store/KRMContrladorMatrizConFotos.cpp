@@ -1,0 +1,116 @@
+#include "store/KRMContrladorMatrizConFotos.h"
+
+#include "shell/KRMDelegado.h"
+#include "store/KRMMO.h"
+#include "store/KRMResguardo.h"
+
+#include "kit/data/Context.h"
+#include "kit/data/Diagnostic.h"
+#include "kit/undo/UndoManager.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+void imprimir(const char* linea) {
+    kit::data::writeDiagnostic(QString::fromLatin1(linea));
+}
+
+bool existe(const QString& ruta) {
+    const QFileInfo info(ruta);
+    return info.exists() || info.isSymLink();
+}
+
+kit::undo::UndoManager* deshacerDe(kit::data::Context* contexto) {
+    return contexto ? contexto->undoManager() : nullptr;
+}
+
+} // namespace
+
+void KRMContrladorMatrizConFotos::add() {
+    const QString entidad = entityName();
+    if (entidad.isEmpty()) return;
+    kit::data::Context* contexto = managedObjectContext();
+    if (!contexto) return;
+    // A record of another kind stays inserted, as the insertion made it, but is not shown here.
+    auto* registro = dynamic_cast<KRMMO*>(contexto->insertNewObject(entidad));
+    if (!registro) return;
+    addObject(registro);
+    if (kit::undo::UndoManager* deshacer = deshacerDe(contexto))
+        deshacer->setActionName(QStringLiteral("Add ") + registro->entidad());
+}
+
+void KRMContrladorMatrizConFotos::remove() {
+    const kit::data::ObjectList seleccion = selectedObjects();
+    if (seleccion.isEmpty()) return;
+    QList<KRMMO*> registros;
+    for (kit::data::Object* objeto : seleccion) {
+        auto* registro = dynamic_cast<KRMMO*>(objeto);
+        if (!registro) return;
+        registros.append(registro);
+    }
+    for (KRMMO* registro : registros) {
+        // Read before the deletion, while the record still answers them.
+        const QString miniatura = registro->fotoMiniaturaRuta();
+        const QString normal = registro->fotoNormalRuta();
+        const QString original = registro->fotoOriginalRuta();
+        const QString accion = QStringLiteral("Delete ") + registro->entidad();
+
+        removeObject(registro);
+        procesarCambios();
+        prepararUndoImagenRuta(miniatura);
+        prepararUndoImagenRuta(normal);
+        prepararUndoImagenRuta(original);
+        if (kit::undo::UndoManager* deshacer = deshacerDe(managedObjectContext()))
+            deshacer->setActionName(accion);
+    }
+}
+
+void KRMContrladorMatrizConFotos::prepararUndoImagenRuta(const QString& ruta) {
+    if (ruta.isEmpty()) return;
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (!delegado) return;
+    procesarCambios();
+
+    const QString carpeta = KRMResguardo::carpetaPrivada();
+    const qint64 numero = delegado->nuevoPunteroUndoImagenes();
+    const QString respaldo =
+        carpeta.isEmpty() ? QString() : KRMResguardo::ruta(carpeta, numero, QFileInfo(ruta).suffix());
+
+    if (kit::undo::UndoManager* deshacer = deshacerDe(managedObjectContext())) {
+        QPointer<KRMContrladorMatrizConFotos> yo(this);
+        deshacer->registerUndo(this, [yo, respaldo, ruta] {
+            if (yo) yo->prepararRedoImagenDe(respaldo, ruta);
+        });
+    }
+    // Without a private folder the photo stays where it is: the record goes, its files do not.
+    if (respaldo.isEmpty()) {
+        if (existe(ruta)) imprimir("No pudo mover la imagen a borrar");
+        return;
+    }
+    if (existe(respaldo) && !QFile::remove(respaldo)) imprimir("No pudo borrar la imagen");
+    if (existe(ruta) && !existe(respaldo) && !QFile::rename(ruta, respaldo))
+        imprimir("No pudo mover la imagen a borrar");
+}
+
+void KRMContrladorMatrizConFotos::prepararRedoImagenDe(const QString& respaldo, const QString& hasta) {
+    procesarCambios();
+    if (kit::undo::UndoManager* deshacer = deshacerDe(managedObjectContext())) {
+        QPointer<KRMContrladorMatrizConFotos> yo(this);
+        deshacer->registerUndo(this, [yo, hasta] {
+            if (yo) yo->prepararUndoImagenRuta(hasta);
+        });
+    }
+    // The file in the place is removed only for the backup that replaces it; when the photo never
+    // left (its move failed), it is the photo itself.
+    if (respaldo.isEmpty() || !existe(respaldo)) return;
+    if (existe(hasta) && !QFile::remove(hasta)) imprimir("No pudo hacer redo de borrar la imagen");
+    if (!existe(hasta) && !QFile::rename(respaldo, hasta))
+        imprimir("No pudo mover la imagen en un redo de borrar");
+}
+
+void KRMContrladorMatrizConFotos::procesarCambios() {
+    if (kit::data::Context* contexto = managedObjectContext()) contexto->processPendingChanges();
+}

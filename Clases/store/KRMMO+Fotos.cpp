@@ -1,0 +1,256 @@
+// The operations that write a record's photo files, and their undo.
+
+#include "store/KRMMO.h"
+
+#include "shell/KRMDelegado.h"
+#include "store/KRMResguardo.h"
+#include "store/QORImagenes.h"
+
+#include "kit/data/Context.h"
+#include "kit/data/Diagnostic.h"
+#include "kit/image/Decoding.h"
+#include "kit/image/ImageError.h"
+#include "kit/image/Resampling.h"
+#include "kit/image/Writing.h"
+#include "kit/undo/UndoManager.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int kLadoNormal = 800;
+constexpr int kLadoMiniatura = 200;
+
+void imprimir(const char* linea) {
+    kit::data::writeDiagnostic(QString::fromLatin1(linea));
+}
+
+// Anything at the path, a dangling link included.
+bool existe(const QString& ruta) {
+    const QFileInfo info(ruta);
+    return info.exists() || info.isSymLink();
+}
+
+// Two names of one file: copying it onto itself would first put it away and then find nothing to copy.
+bool mismoArchivo(const QString& a, const QString& b) {
+    struct stat datosA {};
+    struct stat datosB {};
+    if (stat(QFile::encodeName(a).constData(), &datosA) != 0) return false;
+    if (stat(QFile::encodeName(b).constData(), &datosB) != 0) return false;
+    return datosA.st_dev == datosB.st_dev && datosA.st_ino == datosB.st_ino;
+}
+
+bool rechazar(kit::Error* error, const kit::Error& motivo) {
+    kit::data::writeDiagnostic(QStringLiteral("No pudo leer la imagen a importar: ") + motivo.description);
+    kit::setError(error, motivo);
+    return false;
+}
+
+kit::Error sinImagen() {
+    return {kit::image::errorDomain(),
+            int(kit::image::ErrorCode::NotAnImage),
+            QStringLiteral("There is no picture here that can be imported."),
+            {}};
+}
+
+// The picture a pasteboard holds as image data, decoded with the same bounds as a file.
+QImage imagenDe(const QMimeData* pasteboard, kit::Error* error) {
+    if (pasteboard->hasImage()) {
+        const QImage imagen = qvariant_cast<QImage>(pasteboard->imageData());
+        if (!imagen.isNull()) return imagen;
+    }
+    for (const QString& formato : pasteboard->formats()) {
+        if (!formato.startsWith(QLatin1String("image/"))) continue;
+        QByteArray datos = pasteboard->data(formato);
+        QBuffer buffer(&datos);
+        buffer.open(QIODevice::ReadOnly);
+        const QImage imagen = kit::image::decodeFull(&buffer, error);
+        if (!imagen.isNull()) return imagen;
+    }
+    if (error && !error->isSet()) *error = sinImagen();
+    return {};
+}
+
+// The full-size photo reduced for the mid-size file, on white as the full-size JPEG is.
+QImage reducidaDe(const QImage& imagen) {
+    return kit::image::flattenedOnWhite(kit::image::scaledToBound(imagen, kLadoNormal));
+}
+
+} // namespace
+
+bool KRMMO::importarImagenOriginalWithPasteboard(const QMimeData* pasteboard, kit::Error* error) {
+    if (!pasteboard) return rechazar(error, sinImagen());
+    const QList<QUrl> urls = pasteboard->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile() && existe(urls.first().toLocalFile()))
+        return importarImagenOriginalWithDesdeURL(urls.first(), error);
+
+    kit::Error motivo;
+    const QImage imagen = imagenDe(pasteboard, &motivo);
+    if (imagen.isNull()) return rechazar(error, motivo);
+    return generarYGrabarImagenOriginal(imagen, {});
+}
+
+bool KRMMO::importarImagenOriginalWithDesdeURL(const QUrl& url, kit::Error* error) {
+    // Only files of this computer: fetching a remote address here would hold the window up.
+    const QString origen = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (origen.isEmpty() || !existe(origen))
+        return rechazar(error, {kit::image::errorDomain(), int(kit::image::ErrorCode::CannotOpen),
+                                QStringLiteral("The picture could not be found."), url.toDisplayString()});
+    return importarArchivo(origen, error);
+}
+
+bool KRMMO::importarArchivo(const QString& origen, kit::Error* error) {
+    // The source is read before anything of the record changes, so a file that is not a picture
+    // leaves the photo as it was.
+    kit::Error motivo;
+    const bool copiar = QFileInfo(origen).suffix().toLower() == u"jpg";
+    if (!copiar) {
+        const QImage completa = kit::image::decodeFull(origen, &motivo);
+        if (completa.isNull()) return rechazar(error, motivo);
+        return generarYGrabarImagenOriginal(completa, {});
+    }
+    // A copied JPEG is never decoded whole: the bounded decode checks it and gives the mid-size picture.
+    const QImage reducida = kit::image::decodeBounded(origen, kLadoNormal, &motivo);
+    if (reducida.isNull()) return rechazar(error, motivo);
+
+    const QString destino = rutaDerivada(" original.jpg");
+    if (destino.isEmpty()) return false;
+    if (!mismoArchivo(origen, destino)) {
+        const QString nuevo = destino + QStringLiteral(".nuevo");
+        if (existe(nuevo)) QFile::remove(nuevo);
+        // The kernel copies the bytes (copy_file_range), several times faster than a read/write loop.
+        std::error_code fallo;
+        if (!std::filesystem::copy_file(QFile::encodeName(origen).toStdString(),
+                                        QFile::encodeName(nuevo).toStdString(), fallo)) {
+            imprimir("No pudo copiar item en KRMMO");
+            return false;
+        }
+        if (!colocarOriginal(nuevo, destino, "No pudo copiar item en KRMMO")) return false;
+    }
+    if (Object::value("fotoNombre").isValid()) setValue("fotoNombre", QVariant());
+    setValue("fotoFiltroDiccionario", QVariantMap());
+    grabarDerivadas(reducida);
+    subirVersionImagen();
+    return true;
+}
+
+bool KRMMO::generarYGrabarImagenOriginal(const QImage& imagen, const QVariantMap& filtro) {
+    if (imagen.isNull()) return false;
+    // The photo takes the standard name; a file under an earlier name stays where it is.
+    const QString destino = rutaDerivada(" original.jpg");
+    bool escrita = false;
+    if (!destino.isEmpty()) {
+        // Encoded beside the photo first, so that a failure leaves the old photo in place.
+        const QString nuevo = destino + QStringLiteral(".nuevo");
+        if (!kit::image::writeJpeg(imagen, nuevo, 0.9)) return false;
+        if (!colocarOriginal(nuevo, destino, nullptr)) return false;
+        escrita = true;
+    }
+    if (Object::value("fotoNombre").isValid()) setValue("fotoNombre", QVariant());
+    setValue("fotoFiltroDiccionario", filtro);
+    // Made from the picture in memory: decoding the JPEG just written would cost a second full decode.
+    grabarDerivadas(reducidaDe(imagen));
+    subirVersionImagen();
+    return escrita;
+}
+
+void KRMMO::generarYGrabarImagen(tipoFotoRuta tipo, double maximo) {
+    grabarDerivada(tipo, maximo, {});
+}
+
+void KRMMO::generarYGrabarImagenNormal() {
+    generarYGrabarImagen(tipoFotoRuta::normal, kLadoNormal);
+}
+
+void KRMMO::generarYGrabarImagenMiniatura() {
+    generarYGrabarImagen(tipoFotoRuta::miniatura, kLadoMiniatura);
+}
+
+void KRMMO::grabarDerivadas(const QImage& reducida) {
+    grabarDerivada(tipoFotoRuta::normal, kLadoNormal, reducida);
+    grabarDerivada(tipoFotoRuta::miniatura, kLadoMiniatura,
+                   kit::image::scaledToBound(reducida, kLadoMiniatura));
+}
+
+void KRMMO::grabarDerivada(tipoFotoRuta tipo, double maximo, const QImage& reducida) {
+    const QString origen = fotoOriginalRuta();
+    if (origen.isEmpty()) return;
+    const QString destino = tipo == tipoFotoRuta::normal ? fotoNormalRuta() : fotoMiniaturaRuta();
+    if (destino.isEmpty()) return;
+    const QUrl url = QUrl::fromLocalFile(destino);
+    if (!prepararUndoImagenRuta(url, url)) return;
+
+    // Without a full-size photo the old derived file stays in its backup and no new one is written.
+    const QImage miniatura =
+        reducida.isNull() ? QORImagenes::miniaturaCGDesdeURL(QUrl::fromLocalFile(origen), maximo) : reducida;
+    if (miniatura.isNull()) return;
+
+    const QImage ajustada =
+        QORImagenes::aplicarFiltro(miniatura, Object::value("fotoFiltroDiccionario").toMap());
+    kit::image::writeJpeg(ajustada.isNull() ? miniatura : ajustada, destino, 0.8);
+}
+
+bool KRMMO::colocarOriginal(const QString& nuevo, const QString& destino, const char* lineaFallo) {
+    const QUrl url = QUrl::fromLocalFile(destino);
+    if (!prepararUndoImagenRuta(url, url)) {
+        QFile::remove(nuevo);
+        return false;
+    }
+    // The place is free now; rename never replaces, so nothing unsaved can be overwritten.
+    if (!QFile::rename(nuevo, destino)) {
+        if (lineaFallo) imprimir(lineaFallo);
+        QFile::remove(nuevo);
+        return false;
+    }
+    return true;
+}
+
+bool KRMMO::prepararUndoImagenRuta(const QUrl& url, const QUrl& redoURL) {
+    const QString ruta = url.toLocalFile();
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (!delegado) return !existe(ruta);
+
+    const QString carpeta = KRMResguardo::subcarpeta(QStringLiteral("Quirelo"));
+    if (carpeta.isEmpty()) {
+        imprimir("No pudo crear directorio para undo en KrmCargador");
+        return !existe(ruta);
+    }
+    const QString respaldo =
+        KRMResguardo::ruta(carpeta, delegado->nuevoPunteroUndoImagenes(), QFileInfo(ruta).suffix());
+
+    if (existe(respaldo) && !QFile::remove(respaldo))
+        imprimir("No pudo borrar la imagen respaldo en KRMCargador");
+    // A photo that cannot be put aside is never replaced: no step, and the caller leaves it alone.
+    if (existe(ruta) && !QFile::rename(ruta, respaldo)) {
+        imprimir("No pudo mover la imagenActiva a imagenRespaldo en KRMCargador");
+        return false;
+    }
+
+    kit::data::Context* contexto = context();
+    if (kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr) {
+        const QUrl urlRespaldo = QUrl::fromLocalFile(respaldo);
+        deshacer->registerUndo(
+            this, [this, urlRespaldo, url, redoURL] { undearMoverImagenDe(urlRespaldo, url, redoURL); });
+    }
+    return true;
+}
+
+void KRMMO::undearMoverImagenDe(const QUrl& respaldo, const QUrl& hasta, const QUrl& redoURL) {
+    // The file now in the place goes to a backup of its own; registered now, that is the reverse step.
+    if (!prepararUndoImagenRuta(redoURL, hasta)) {
+        imprimir("No pudo remover una RutaHasta Imagen en KRMCargador");
+        return;
+    }
+    const QString origen = respaldo.toLocalFile();
+    if (existe(origen) && !QFile::rename(origen, hasta.toLocalFile()))
+        imprimir("No pudo mover imagen en KRMCargador");
+    subirVersionImagen();
+}
