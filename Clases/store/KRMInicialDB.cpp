@@ -130,24 +130,24 @@ void KRMInicialDB::cargarDatosIniciales(bool esArtista, bool esGaleria) {
     matrizConfiguracion->addObject(configuracion);
     matrizConfiguracion->setSelectionIndex(0);
 
-    if (const auto tarjeta = agenda ? agenda->contactoYo() : std::nullopt) {
+    kit::data::Object* yo = nullptr;
+    const auto tarjeta = agenda ? agenda->contactoYo() : std::nullopt;
+    if (tarjeta && manejadorAgenda && manejadorAgenda->agenda) {
         manejadorAgenda->agenda->importarContacto(*tarjeta, manejadorAgenda->matrizContactos);
         matrizContactosMae->fetchWithRequest(nullptr, false, nullptr);
         matrizContactosMae->setSelectionIndex(0);
         const kit::data::ObjectList elegidos = matrizContactosMae->selectedObjects();
-        if (auto* yo = elegidos.isEmpty() ? nullptr : dynamic_cast<KRMContactoMO*>(elegidos.first())) {
-            yo->setValue("artista", esArtista);
-            yo->setValue("galeria", esGaleria);
-            configuracion->setValue("soy_yo_rel", QVariant::fromValue<kit::data::Object*>(yo));
-        }
-    } else {
-        kit::data::Object* yo = insertar("Contactos");
+        yo = elegidos.isEmpty() ? nullptr : dynamic_cast<KRMContactoMO*>(elegidos.first());
+    }
+    // A card that could not be read again must not leave the store without an own contact.
+    if (!yo) {
+        yo = insertar("Contactos");
         yo->setValue("nombre", QStringLiteral("My first name"));
         yo->setValue("apellido", QStringLiteral("My last name"));
-        yo->setValue("artista", esArtista);
-        yo->setValue("galeria", esGaleria);
-        configuracion->setValue("soy_yo_rel", QVariant::fromValue<kit::data::Object*>(yo));
     }
+    yo->setValue("artista", esArtista);
+    yo->setValue("galeria", esGaleria);
+    configuracion->setValue("soy_yo_rel", QVariant::fromValue<kit::data::Object*>(yo));
 
     matrizColeccionesMae->addObject(insertar("Colecciones"));
     sembrarLista(matrizDisciplinaMae, "Disciplina",

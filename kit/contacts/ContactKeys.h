@@ -18,6 +18,8 @@ inline const QString EmailAddresses = QStringLiteral("emailAddresses");
 inline const QString PhoneNumbers = QStringLiteral("phoneNumbers");
 inline const QString UrlAddresses = QStringLiteral("urlAddresses");
 inline const QString ImageData = QStringLiteral("imageData");
+// A vCard holds one photo and no separate thumbnail: a card never reports this key available.
+inline const QString ThumbnailImageData = QStringLiteral("thumbnailImageData");
 
 // Fields of a postal address, asked for on their own.
 inline const QString PostalStreet = QStringLiteral("street");
