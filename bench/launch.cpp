@@ -2,6 +2,7 @@
 // the same launch with a freshly seeded store. Each launch is a new process of this program in a home
 // of its own, started as the desktop starts the application.
 
+#include "support/NobodyAnswers.h"
 #include "support/StudioStore.h"
 
 #include "BuildSettings.h"
@@ -12,7 +13,6 @@
 #include "store/KRMInicialDB.h"
 
 #include "kit/data/Context.h"
-#include "kit/ui/Answerer.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Panels.h"
 
@@ -30,19 +30,6 @@
 #include <vector>
 
 namespace {
-
-// The first run is answered without a person: the address book stays closed, panels are cancelled.
-class NobodyAnswers : public kit::ui::Answerer {
-public:
-    int answerAlert(const kit::ui::Alert& alert, Presentation) override {
-        return int(alert.buttons.size()) - 1;
-    }
-    QString answerSavePanel(const kit::ui::SavePanelOptions&, Presentation) override { return {}; }
-    QStringList answerOpenPanel(const kit::ui::OpenPanelOptions&) override { return {}; }
-    std::optional<int> answerSheet(QDialog*) override { return 0; }
-    std::optional<QString> answerPrintDialog(const QString&) override { return std::nullopt; }
-    void openedUrl(const QUrl&) override {}
-};
 
 // Ends the process the moment a main window is shown: that is the console.
 class ConsoleWatch : public QObject {
@@ -69,7 +56,7 @@ void setUpProgram() {
 int seed(int argc, char** argv, bool full) {
     QApplication qt(argc, argv);
     setUpProgram();
-    NobodyAnswers nobody;
+    bench_support::NobodyAnswers nobody;
     kit::ui::setAnswerer(&nobody);
     kit::ui::Application application;
     KRMDelegado delegado;

@@ -7,6 +7,8 @@
 //   three encodes; target at most 1.3.
 // Prints both ratios and the peak memory growth of the JPEG import.
 
+#include "support/NobodyAnswers.h"
+
 #include "shell/KRMBienvenidaWCtr.h"
 #include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
@@ -15,7 +17,6 @@
 #include "store/KRMMO.h"
 
 #include "kit/data/Context.h"
-#include "kit/ui/Answerer.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Panels.h"
 
@@ -132,19 +133,6 @@ bool resetPeak() {
     return std::fclose(clear) == 0 && written;
 }
 
-// The first run is answered without a person: the address book stays closed, panels are cancelled.
-class NobodyAnswers : public kit::ui::Answerer {
-public:
-    int answerAlert(const kit::ui::Alert& alert, Presentation) override {
-        return int(alert.buttons.size()) - 1;
-    }
-    QString answerSavePanel(const kit::ui::SavePanelOptions&, Presentation) override { return {}; }
-    QStringList answerOpenPanel(const kit::ui::OpenPanelOptions&) override { return {}; }
-    std::optional<int> answerSheet(QDialog*) override { return 0; }
-    std::optional<QString> answerPrintDialog(const QString&) override { return std::nullopt; }
-    void openedUrl(const QUrl&) override {}
-};
-
 class Studio {
 public:
     Studio() {
@@ -167,7 +155,7 @@ public:
     }
 
 private:
-    NobodyAnswers nobody_;
+    bench_support::NobodyAnswers nobody_;
     kit::ui::Application application_;
     KRMDelegado delegado_;
 };

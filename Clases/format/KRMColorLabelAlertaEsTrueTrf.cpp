@@ -1,7 +1,7 @@
 #include "format/KRMColorLabelAlertaEsTrueTrf.h"
 #include "format/KRMColoresLabel.h"
 
-#include "kit/format/Numbers.h"
+#include "kit/data/Numbers.h"
 
 QVariant KRMColorLabelAlertaEsTrueTrf::transformedValue(const QVariant& value) const {
     const bool alerta = kit::isNumber(value) && kit::doubleValue(value) != 0.0;

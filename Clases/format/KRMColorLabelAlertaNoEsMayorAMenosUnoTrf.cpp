@@ -1,7 +1,7 @@
 #include "format/KRMColorLabelAlertaNoEsMayorAMenosUnoTrf.h"
 #include "format/KRMColoresLabel.h"
 
-#include "kit/format/Numbers.h"
+#include "kit/data/Numbers.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "format/KRMEsMayorACeroTrf.h"
 
-#include "kit/format/Numbers.h"
+#include "kit/data/Numbers.h"
 
 bool KRMEsMayorACeroTrf::esMayorACero(const QVariant& value) {
     // Compared in single precision, so amounts stored as floats elsewhere compare the same way.

@@ -1,6 +1,6 @@
 #include "format/KRMTransformadorMoneda.h"
 
-#include "kit/format/Numbers.h"
+#include "kit/data/Numbers.h"
 
 KRMTransformadorMoneda::KRMTransformadorMoneda() {
     formateoMoneda.setNumberStyle(kit::NumberFormatter::Style::Currency);

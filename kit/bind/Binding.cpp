@@ -31,6 +31,8 @@ const ValueTransformer* transformerNamed(const QString& name) {
     return transformer;
 }
 
+} // namespace
+
 QString plainText(const QVariant& value) {
     if (!value.isValid()) return {};
     if (value.metaType() == QMetaType::fromType<AttributedText>())
@@ -43,8 +45,6 @@ QString plainText(const QVariant& value) {
     if (value.typeId() == QMetaType::Double) return QLocale().toString(value.toDouble(), 'g', 15);
     return value.toString();
 }
-
-} // namespace
 
 Binding::Binding(QWidget* widget, QObject* source, const QString& keyPath, Options options)
     : QObject(widget)

@@ -87,4 +87,7 @@ private:
     bool writing_ = false;
 };
 
+// The text a control shows for a model value when no formatter is given.
+QString plainText(const QVariant& value);
+
 } // namespace kit::bind

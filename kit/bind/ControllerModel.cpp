@@ -1,11 +1,13 @@
 #include "kit/bind/ControllerModel.h"
 
+#include "kit/bind/Binding.h"
+
 #include "kit/controllers/ArrayController.h"
 #include "kit/controllers/Markers.h"
 #include "kit/controllers/Observation.h"
 #include "kit/data/AttributedText.h"
 #include "kit/data/Decimal.h"
-#include "kit/format/Numbers.h"
+#include "kit/data/Numbers.h"
 #include "kit/format/ValueTransformer.h"
 
 #include <QIcon>
@@ -33,14 +35,7 @@ bool isPicture(const QVariant& value) {
 QString cellText(const QVariant& value, const Column& column) {
     if (!value.isValid() || controllers::isMarker(value)) return {};
     if (column.options.formatter) return column.options.formatter->stringForObjectValue(value);
-    if (value.metaType() == QMetaType::fromType<AttributedText>())
-        return value.value<AttributedText>().string();
-    if (value.metaType() == QMetaType::fromType<data::Decimal>())
-        return value.value<data::Decimal>().toString();
-    if (value.typeId() == QMetaType::QDateTime)
-        return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
-    if (value.typeId() == QMetaType::Double) return QLocale().toString(value.toDouble(), 'g', 15);
-    return value.toString();
+    return plainText(value);
 }
 
 bool isTrue(const QVariant& value) {

@@ -2,7 +2,7 @@
 #include "kit/bind/EnabledState.h"
 #include "kit/controllers/Markers.h"
 #include "kit/data/Object.h"
-#include "kit/format/Numbers.h"
+#include "kit/data/Numbers.h"
 
 namespace kit::bind {
 

@@ -1,7 +1,7 @@
 #include "kit/bind/Bind.h"
 #include "kit/controllers/Markers.h"
 #include "kit/data/Decimal.h"
-#include "kit/format/Numbers.h"
+#include "kit/data/Numbers.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -5,6 +5,7 @@
 #include "kit/data/Context.h"
 #include "kit/data/Decimal.h"
 #include "kit/data/Diagnostic.h"
+#include "kit/data/Numbers.h"
 #include "kit/data/Predicate.h"
 
 #include <QSet>
@@ -92,25 +93,6 @@ QVariant stepFrom(const QVariant& current, const QString& key) {
     return {};
 }
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return v.metaType() == QMetaType::fromType<Decimal>();
-    }
-}
-
-double numberOf(const QVariant& v) {
-    return v.metaType() == QMetaType::fromType<Decimal>() ? v.value<Decimal>().toDouble() : v.toDouble();
-}
-
 // "@sum", "@avg", "@max", "@min" over the values of the members.
 QVariant aggregate(const QString& op, const QVariantList& values) {
     if (op == u"@max" || op == u"@min") {
@@ -136,7 +118,7 @@ QVariant aggregate(const QString& op, const QVariantList& values) {
     }
     double sum = 0;
     for (const QVariant& v : numbers)
-        sum += numberOf(v);
+        sum += doubleValue(v);
     if (op == u"@sum") return sum;
     if (op == u"@avg") return numbers.isEmpty() ? QVariant() : QVariant(sum / double(numbers.size()));
     return {};

@@ -1,7 +1,7 @@
 #include "kit/format/NumberFormatter.h"
 
 #include "kit/data/Decimal.h"
-#include "kit/format/Numbers.h"
+#include "kit/data/Numbers.h"
 
 #include <QRegularExpression>
 

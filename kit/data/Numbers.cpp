@@ -1,4 +1,4 @@
-#include "kit/format/Numbers.h"
+#include "kit/data/Numbers.h"
 
 #include "kit/data/Decimal.h"
 
