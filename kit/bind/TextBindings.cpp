@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <type_traits>
+
 namespace kit::bind {
 
 namespace {
@@ -102,58 +104,16 @@ private:
     std::function<void()> onFocusOut_;
 };
 
-class TextEditBinding final : public Binding {
+// A rich text edit keeps attributed text as such; a plain one, and a rich one bound to a text
+// attribute, keep plain text.
+template <typename Edit> class TextEditBinding final : public Binding {
 public:
-    TextEditBinding(QTextEdit* edit, QObject* source, const QString& keyPath, Options options)
+    static constexpr bool kRich = std::is_same_v<Edit, QTextEdit>;
+
+    TextEditBinding(Edit* edit, QObject* source, const QString& keyPath, Options options)
         : Binding(edit, source, keyPath, std::move(options))
         , edit_(edit) {
-        connect(edit, &QTextEdit::textChanged, this, [this] {
-            if (!updating_) beginEditing();
-        });
-        edit->installEventFilter(new FocusOutFilter(this, [this] { commitEditing(); }));
-        refresh();
-    }
-
-    bool commitEditing() override {
-        if (!isEditing()) return true;
-        endEditing();
-        QVariant value;
-        if (attributeType() == data::AttributeType::AttributedText)
-            value =
-                edit_->document()->isEmpty()
-                    ? QVariant()
-                    : QVariant::fromValue(AttributedText::fromHtml(edit_->toHtml(), edit_->toPlainText()));
-        else
-            value = edit_->toPlainText().isEmpty() ? QVariant() : QVariant(edit_->toPlainText());
-        writeValue(value);
-        return true;
-    }
-
-protected:
-    void updateControl() override {
-        const QVariant value = displayValue();
-        endEditing();
-        updating_ = true;
-        if (value.metaType() == QMetaType::fromType<AttributedText>())
-            edit_->setHtml(value.value<AttributedText>().html());
-        else
-            edit_->setPlainText(textFor(value));
-        updating_ = false;
-        edit_->setPlaceholderText(placeholderFor(value));
-        if (options().conditionallySetsEnabled) edit_->setReadOnly(!isWritable());
-    }
-
-private:
-    QTextEdit* edit_;
-    bool updating_ = false;
-};
-
-class PlainTextEditBinding final : public Binding {
-public:
-    PlainTextEditBinding(QPlainTextEdit* edit, QObject* source, const QString& keyPath, Options options)
-        : Binding(edit, source, keyPath, std::move(options))
-        , edit_(edit) {
-        connect(edit, &QPlainTextEdit::textChanged, this, [this] {
+        connect(edit, &Edit::textChanged, this, [this] {
             if (!updating_) beginEditing();
         });
         edit->installEventFilter(new FocusOutFilter(this, [this] { commitEditing(); }));
@@ -164,7 +124,16 @@ public:
         if (!isEditing()) return true;
         endEditing();
         const QString text = edit_->toPlainText();
-        writeValue(text.isEmpty() ? QVariant() : QVariant(text));
+        QVariant value;
+        if constexpr (kRich) {
+            if (attributeType() == data::AttributeType::AttributedText && !edit_->document()->isEmpty())
+                value = QVariant::fromValue(AttributedText::fromHtml(edit_->toHtml(), text));
+            else if (attributeType() != data::AttributeType::AttributedText && !text.isEmpty())
+                value = text;
+        } else if (!text.isEmpty()) {
+            value = text;
+        }
+        writeValue(value);
         return true;
     }
 
@@ -173,14 +142,21 @@ protected:
         const QVariant value = displayValue();
         endEditing();
         updating_ = true;
-        edit_->setPlainText(textFor(value));
+        if constexpr (kRich) {
+            if (value.metaType() == QMetaType::fromType<AttributedText>())
+                edit_->setHtml(value.value<AttributedText>().html());
+            else
+                edit_->setPlainText(textFor(value));
+        } else {
+            edit_->setPlainText(textFor(value));
+        }
         updating_ = false;
         edit_->setPlaceholderText(placeholderFor(value));
         if (options().conditionallySetsEnabled) edit_->setReadOnly(!isWritable());
     }
 
 private:
-    QPlainTextEdit* edit_;
+    Edit* edit_;
     bool updating_ = false;
 };
 
@@ -230,11 +206,11 @@ Binding* value(QLineEdit* edit, QObject* source, const QString& keyPath, Options
 }
 
 Binding* value(QTextEdit* edit, QObject* source, const QString& keyPath, Options options) {
-    return new TextEditBinding(edit, source, keyPath, std::move(options));
+    return new TextEditBinding<QTextEdit>(edit, source, keyPath, std::move(options));
 }
 
 Binding* value(QPlainTextEdit* edit, QObject* source, const QString& keyPath, Options options) {
-    return new PlainTextEditBinding(edit, source, keyPath, std::move(options));
+    return new TextEditBinding<QPlainTextEdit>(edit, source, keyPath, std::move(options));
 }
 
 Binding* value(QLabel* label, QObject* source, const QString& keyPath, Options options) {
