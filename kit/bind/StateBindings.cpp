@@ -1,8 +1,8 @@
 #include "kit/bind/Bind.h"
 #include "kit/bind/EnabledState.h"
 #include "kit/controllers/Markers.h"
-#include "kit/data/Object.h"
 #include "kit/data/Numbers.h"
+#include "kit/data/Object.h"
 
 namespace kit::bind {
 
