@@ -6,10 +6,9 @@
 #include "support/StudioStore.h"
 
 #include "BuildSettings.h"
+#include "shell/KRMArranque.h"
 #include "shell/KRMBienvenidaWCtr.h"
-#include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
-#include "store/ClasesDeRegistro.h"
 #include "store/KRMInicialDB.h"
 
 #include "kit/data/Context.h"
@@ -44,24 +43,21 @@ protected:
     }
 };
 
-void setUpProgram() {
+void nameProgram() {
     QApplication::setOrganizationName(QStringLiteral("Veltrosa"));
     QApplication::setApplicationName(QStringLiteral("Quirelo"));
     QApplication::setApplicationVersion(QString::fromLatin1(build::version));
-    KRMBundle::cargarImagenes();
-    registrarClasesDeRegistro();
 }
 
 // The first run in this home, answered "artist", then the records of a studio when `full`.
 int seed(int argc, char** argv, bool full) {
     QApplication qt(argc, argv);
-    setUpProgram();
+    nameProgram();
     bench_support::NobodyAnswers nobody;
     kit::ui::setAnswerer(&nobody);
     kit::ui::Application application;
     KRMDelegado delegado;
-    application.setDelegate(&delegado);
-    delegado.cargarNibPrincipal();
+    prepararPrograma(application, delegado);
     delegado.applicationDidFinishLaunching();
     if (KRMBienvenidaWCtr* welcome = delegado.inicialDB()->bienvenidaWCtr()) welcome->salir();
     kit::data::Context* context = delegado.managedObjectContext();
@@ -77,13 +73,12 @@ int seed(int argc, char** argv, bool full) {
 // What main() does, until the console shows.
 int launch(int argc, char** argv) {
     QApplication qt(argc, argv);
-    setUpProgram();
+    nameProgram();
     ConsoleWatch watch;
     qt.installEventFilter(&watch);
     kit::ui::Application application;
     KRMDelegado delegado;
-    application.setDelegate(&delegado);
-    delegado.cargarNibPrincipal();
+    prepararPrograma(application, delegado);
     return application.exec();
 }
 

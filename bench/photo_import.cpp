@@ -7,12 +7,12 @@
 //   three encodes; target at most 1.3.
 // Prints both ratios and the peak memory growth of the JPEG import.
 
+#include "support/Memory.h"
 #include "support/NobodyAnswers.h"
 
+#include "shell/KRMArranque.h"
 #include "shell/KRMBienvenidaWCtr.h"
-#include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
-#include "store/ClasesDeRegistro.h"
 #include "store/KRMInicialDB.h"
 #include "store/KRMMO.h"
 
@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <malloc.h>
 #include <vector>
@@ -112,35 +111,11 @@ double timed(const std::function<void()>& step, const std::function<void()>& aft
     return median(times);
 }
 
-// /proc files claim a size of 0, which QFile takes at its word: read them with stdio.
-qint64 statusKilobytes(const char* field) {
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return -1;
-    char line[256];
-    qint64 kilobytes = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, field, std::strlen(field)) == 0)
-            kilobytes = std::atoll(line + std::strlen(field));
-    std::fclose(status);
-    return kilobytes;
-}
-
-// Resets the peak resident size to the current one (Linux 4.0 and later).
-bool resetPeak() {
-    FILE* clear = std::fopen("/proc/self/clear_refs", "w");
-    if (!clear) return false;
-    const bool written = std::fputs("5", clear) >= 0;
-    return std::fclose(clear) == 0 && written;
-}
-
 class Studio {
 public:
     Studio() {
         kit::ui::setAnswerer(&nobody_);
-        KRMBundle::cargarImagenes();
-        registrarClasesDeRegistro();
-        application_.setDelegate(&delegado_);
-        delegado_.cargarNibPrincipal();
+        prepararPrograma(application_, delegado_);
         delegado_.applicationDidFinishLaunching();
         if (KRMBienvenidaWCtr* welcome = delegado_.inicialDB()->bienvenidaWCtr()) welcome->salir();
     }
@@ -213,13 +188,13 @@ int main(int argc, char** argv) {
 
     // First, while the heap holds none of the larger figures' buffers.
     malloc_trim(0);
-    const qint64 before = statusKilobytes("VmRSS:");
-    if (!resetPeak() || statusKilobytes("VmHWM:") > before + 1024) {
+    const qint64 before = bench_support::statusKilobytes("VmRSS:");
+    if (!bench_support::resetPeak() || bench_support::statusKilobytes("VmHWM:") > before + 1024) {
         std::fprintf(stderr, "the peak resident size cannot be reset here\n");
         return 1;
     }
     importing(jpeg)();
-    const qint64 peak = statusKilobytes("VmHWM:");
+    const qint64 peak = bench_support::statusKilobytes("VmHWM:");
     tidyImport();
     const double growth = double(peak - before) / 1024.0;
 

@@ -2,6 +2,7 @@
 // same run: reading the same rows with the SQLite C library into plain structs, and the same save
 // in a store of 100 artworks. Also the peak memory of the loaded graph.
 
+#include "support/Memory.h"
 #include "support/StudioStore.h"
 
 #include "kit/data/Context.h"
@@ -167,24 +168,14 @@ void BM_SaveOneChangeLarge(benchmark::State& state) {
     saveOneChange(state, stores->large);
 }
 
-qint64 statusKilobytes(const char* field) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 // Peak resident memory while one context loads the large store, from a reset peak.
 void reportMemory() {
     malloc_trim(0);
-    QFile clear("/proc/self/clear_refs");
-    const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-    clear.close();
-    const qint64 before = statusKilobytes("VmRSS:");
+    const bool reset = bench_support::resetPeak();
+    const qint64 before = bench_support::statusKilobytes("VmRSS:");
     {
         auto context = openStore(stores->large);
-        const qint64 peak = statusKilobytes("VmHWM:");
+        const qint64 peak = bench_support::statusKilobytes("VmHWM:");
         std::printf(
             "(c) peak resident memory with the graph loaded: %.1f MB (%.1f MB above the %.1f MB before "
             "loading%s; target at most 250 MB)\n",

@@ -1,32 +1,30 @@
 #include "format/KRMTransformadorMiniatura.h"
 
-#include "shell/KRMDelegado.h"
 #include "shell/KRMTema.h"
+#include "store/QORImagenes.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QUrl>
 
-#include <memory>
+namespace {
 
-KRMTransformadorMiniatura::KRMTransformadorMiniatura()
-    : tamanoContenedor(100, 100) {}
+// The size of the cells that show the image.
+constexpr QSize kTamanoContenedor(100, 100);
+
+} // namespace
 
 QVariant KRMTransformadorMiniatura::transformedValue(const QVariant& value) const {
-    if (value.typeId() == QMetaType::QUrl && value.toUrl().isLocalFile()) {
-        QImageReader lector(value.toUrl().toLocalFile());
-        lector.setAutoTransform(true);
-        const QImage imagen = lector.read();
+    if (value.typeId() == QMetaType::QUrl) {
+        const QImage imagen = QORImagenes::imagenCGDesdeURL(value.toUrl());
         if (!imagen.isNull()) return imagen;
     }
-    // A theme of our own when there is no delegate's to ask: it has the same images.
-    std::unique_ptr<KRMTema> temaPropio;
-    const KRMTema* tema = KRMDelegado::delegado() ? KRMDelegado::delegado()->tema() : nullptr;
-    if (!tema) {
-        temaPropio = std::make_unique<KRMTema>();
-        tema = temaPropio.get();
-    }
-    const QImage noFoto = tema->noFoto();
+    // Scaled once per run: every empty cell shows the same picture.
+    static const QImage noFoto = [] {
+        const QImage original = KRMTema::imagenNoFoto();
+        return original.isNull()
+                   ? original
+                   : original.scaled(kTamanoContenedor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }();
     if (noFoto.isNull()) return {};
-    return noFoto.scaled(tamanoContenedor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return noFoto;
 }

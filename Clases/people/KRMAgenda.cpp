@@ -6,11 +6,8 @@
 
 #include "kit/contacts/ContactKeys.h"
 #include "kit/contacts/ContactLabels.h"
+#include "kit/data/Diagnostic.h"
 #include "kit/image/Decoding.h"
-
-#include <QBuffer>
-
-#include <cstdio>
 
 namespace keys = kit::contacts::keys;
 namespace labels = kit::contacts::labels;
@@ -19,8 +16,7 @@ using kit::contacts::LabeledValue;
 namespace {
 
 void imprimir(const char* linea) {
-    std::printf("%s\n", linea);
-    std::fflush(stdout);
+    kit::data::writeDiagnostic(QString::fromLatin1(linea));
 }
 
 bool esOrganizacion(const KRMAgenda::Tarjeta& contacto) {
@@ -35,6 +31,14 @@ QString texto(const QString& valor) {
 
 QVariant valorOpcional(const std::optional<QString>& valor) {
     return valor ? QVariant(texto(*valor)) : QVariant();
+}
+
+// One field of the chosen address, when the card carries that field.
+std::optional<QString> campoDe(const KRMAgenda::Tarjeta& contacto,
+                               const std::optional<KRMAgenda::Direccion>& direccion, const QString& clave,
+                               KRMAgenda::PropiedadDireccion propiedad) {
+    if (!direccion || !contacto.isKeyAvailable(clave)) return std::nullopt;
+    return texto(((*direccion).*propiedad)());
 }
 
 // The last entry labelled `casa` and the last labelled `trabajo`: a later entry replaces an earlier
@@ -64,10 +68,7 @@ template <typename T> std::optional<T> primera(const QList<LabeledValue<T>>& lis
 // record without one.
 void grabarFoto(KRMContactoMO* registro, const KRMAgenda::Tarjeta& contacto) {
     if (!contacto.isKeyAvailable(keys::ImageData) || contacto.imageData().isEmpty()) return;
-    QByteArray datos = contacto.imageData();
-    QBuffer buffer(&datos);
-    if (!buffer.open(QIODevice::ReadOnly)) return;
-    const QImage imagen = kit::image::decodeFull(&buffer);
+    const QImage imagen = kit::image::decodeFull(contacto.imageData());
     if (imagen.isNull()) return;
     registro->generarYGrabarImagenOriginal(imagen, QVariantMap());
 }
@@ -117,15 +118,16 @@ void KRMAgenda::importarContacto(const Tarjeta& contacto, KRMContrladorMatrizCon
     registro->setValue("apellido", siDisponible(keys::FamilyName, tarjeta.familyName()));
     registro->setValue("empresaNombre", siDisponible(keys::OrganizationName, tarjeta.organizationName()));
     registro->setValue("esEmpresa", esOrganizacion(tarjeta));
-    registro->setValue("calle",
-                       valorOpcional(campoDireccion(tarjeta, keys::PostalStreet, &Direccion::street)));
-    registro->setValue("ciudad", valorOpcional(campoDireccion(tarjeta, keys::PostalCity, &Direccion::city)));
-    registro->setValue("estado",
-                       valorOpcional(campoDireccion(tarjeta, keys::PostalState, &Direccion::state)));
-    registro->setValue("postal",
-                       valorOpcional(campoDireccion(tarjeta, keys::PostalCode, &Direccion::postalCode)));
-    registro->setValue("pais",
-                       valorOpcional(campoDireccion(tarjeta, keys::PostalCountry, &Direccion::country)));
+    // The address is chosen once for its five fields.
+    const std::optional<Direccion> direccion = elegirDireccion(tarjeta);
+    const auto campo = [&](const QString& clave, PropiedadDireccion propiedad) {
+        return valorOpcional(campoDe(tarjeta, direccion, clave, propiedad));
+    };
+    registro->setValue("calle", campo(keys::PostalStreet, &Direccion::street));
+    registro->setValue("ciudad", campo(keys::PostalCity, &Direccion::city));
+    registro->setValue("estado", campo(keys::PostalState, &Direccion::state));
+    registro->setValue("postal", campo(keys::PostalCode, &Direccion::postalCode));
+    registro->setValue("pais", campo(keys::PostalCountry, &Direccion::country));
     registro->setValue("email", valorOpcional(elegirEmail(tarjeta)));
     registro->setValue("telefono", valorOpcional(elegirTelefono(tarjeta)));
     registro->setValue("fax", valorOpcional(elegirFax(tarjeta)));
@@ -153,9 +155,7 @@ std::optional<KRMAgenda::Direccion> KRMAgenda::elegirDireccion(const Tarjeta& co
 std::optional<QString> KRMAgenda::campoDireccion(const Tarjeta& contacto, const QString& clave,
                                                  PropiedadDireccion propiedad) const {
     if (!contacto.isKeyAvailable(clave)) return std::nullopt;
-    const std::optional<Direccion> direccion = elegirDireccion(contacto);
-    if (!direccion) return std::nullopt;
-    return texto(((*direccion).*propiedad)());
+    return campoDe(contacto, elegirDireccion(contacto), clave, propiedad);
 }
 
 std::optional<QString> KRMAgenda::elegirEmail(const Tarjeta& contacto) const {

@@ -276,5 +276,5 @@ void KRMActualizadorWCtr::grabarDescargaYSalir(const QString& ruta,
 }
 
 void KRMActualizadorWCtr::mostrarError(const kit::Error& error) {
-    estadoTF->setText(error.reason.isEmpty() ? error.description : error.description + u' ' + error.reason);
+    estadoTF->setText(kit::net::errorText(error));
 }

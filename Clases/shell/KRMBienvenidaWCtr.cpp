@@ -1,26 +1,18 @@
 #include "shell/KRMBienvenidaWCtr.h"
 
 #include "store/KRMInicialDB.h"
-#include "ui_Bienvenida.h"
 
 KRMBienvenidaWCtr::KRMBienvenidaWCtr() = default;
 
 KRMBienvenidaWCtr::~KRMBienvenidaWCtr() = default;
 
-QWidget* KRMBienvenidaWCtr::loadWindow() {
-    auto* ventana = new QDialog;
-    ui_ = std::make_unique<Ui::Bienvenida>();
-    ui_->setupUi(ventana);
-    return ventana;
-}
-
-void KRMBienvenidaWCtr::windowDidLoad() {
-    artistaBtn = ui_->artistaBtn;
-    artDealerBtn = ui_->artDealerBtn;
-    ambosBtn = ui_->ambosBtn;
+void KRMBienvenidaWCtr::connectForm() {
+    artistaBtn = ui.artistaBtn;
+    artDealerBtn = ui.artDealerBtn;
+    ambosBtn = ui.ambosBtn;
     for (QAbstractButton* boton : {artistaBtn.data(), artDealerBtn.data(), ambosBtn.data()})
         connect(boton, &QAbstractButton::toggled, this, &KRMBienvenidaWCtr::elegirProfesion);
-    connect(ui_->salirBtn, &QPushButton::clicked, this, &KRMBienvenidaWCtr::salir);
+    connect(ui.salirBtn, &QPushButton::clicked, this, &KRMBienvenidaWCtr::salir);
 }
 
 void KRMBienvenidaWCtr::leerBotones() {

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "kit/ui/WindowController.h"
+#include "kit/ui/FormWindowController.h"
+
+#include "ui_Bienvenida.h"
 
 #include <QPointer>
 
-#include <memory>
-
 class KRMInicialDB;
 class QAbstractButton;
-namespace Ui {
-class Bienvenida;
-}
 
 // The first-run welcome window: is the user an artist, an art dealer, or both?
-class KRMBienvenidaWCtr : public kit::ui::WindowController {
+class KRMBienvenidaWCtr : public kit::ui::FormWindowController<Ui::Bienvenida> {
     Q_OBJECT
 public:
     KRMBienvenidaWCtr();
@@ -29,13 +26,11 @@ public:
     QPointer<KRMInicialDB> inicialDB;
 
 protected:
-    QWidget* loadWindow() override;
-    void windowDidLoad() override;
+    void connectForm() override;
 
 private:
     void leerBotones();
 
-    std::unique_ptr<Ui::Bienvenida> ui_;
     bool esArtista_ = true;
     bool esGaleria_ = false;
     bool sembrado_ = false;

@@ -4,8 +4,9 @@
 #include <QString>
 
 // The program's bundle images, found by name as the sections name them ("NoFoto", "ColeccionesLuz").
-// They are compiled into the studio library, whose resources the program must register once, before
-// any window is made: main and the tests call cargarImagenes first.
+// They are compiled into the studio library, whose resources must be registered once: rutaImagen and
+// imagenNombrada do so themselves; what reads ":/images/" directly needs cargarImagenes first, which
+// the program's set-up calls.
 class KRMBundle {
 public:
     static void cargarImagenes();

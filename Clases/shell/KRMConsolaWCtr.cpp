@@ -5,9 +5,9 @@
 #include "shell/KRMSeccionVCtr.h"
 #include "store/KRMConfiguracionMO.h"
 #include "store/KRMContrladorMatrizConFotos.h"
-#include "ui_Consola.h"
 
 #include "kit/data/Clock.h"
+#include "kit/data/Diagnostic.h"
 #include "kit/ui/Panels.h"
 
 #include <QMainWindow>
@@ -16,27 +16,22 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <cstdio>
-
 KRMConsolaWCtr::KRMConsolaWCtr() = default;
 
 KRMConsolaWCtr::~KRMConsolaWCtr() = default;
 
-QWidget* KRMConsolaWCtr::loadWindow() {
-    auto* ventana = new QMainWindow;
-    ui_ = std::make_unique<Ui::Consola>();
-    ui_->setupUi(ventana);
-    barraLateral = ui_->barraLateral;
-    pila = ui_->pila;
-    tituloBarraLateralLb = ui_->tituloBarraLateralLb;
-    obrasBtn = ui_->obrasBtn;
-    coleccionesBtn = ui_->coleccionesBtn;
-    contactosBtn = ui_->contactosBtn;
-    concursosBtn = ui_->concursosBtn;
-    muestrasBtn = ui_->muestrasBtn;
-    prensaBtn = ui_->prensaBtn;
-    contratosBtn = ui_->contratosBtn;
-    ventasBtn = ui_->ventasBtn;
+void KRMConsolaWCtr::connectForm() {
+    barraLateral = ui.barraLateral;
+    pila = ui.pila;
+    tituloBarraLateralLb = ui.tituloBarraLateralLb;
+    obrasBtn = ui.obrasBtn;
+    coleccionesBtn = ui.coleccionesBtn;
+    contactosBtn = ui.contactosBtn;
+    concursosBtn = ui.concursosBtn;
+    muestrasBtn = ui.muestrasBtn;
+    prensaBtn = ui.prensaBtn;
+    contratosBtn = ui.contratosBtn;
+    ventasBtn = ui.ventasBtn;
 
     const std::pair<QToolButton*, void (KRMConsolaWCtr::*)()> acciones[] = {
         {obrasBtn, &KRMConsolaWCtr::mostrarObras},
@@ -53,11 +48,11 @@ QWidget* KRMConsolaWCtr::loadWindow() {
         boton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(boton, &QToolButton::clicked, this, accion);
     }
-    if (KRMDelegado* delegado = KRMDelegado::delegado()) delegado->instalarMenus(ventana);
-    return ventana;
 }
 
 void KRMConsolaWCtr::windowDidLoad() {
+    if (KRMDelegado* delegado = KRMDelegado::delegado())
+        delegado->instalarMenus(qobject_cast<QMainWindow*>(window()));
     window()->setWindowTitle(QString());
     barraLateral->setAutoFillBackground(true);
     barraLateral->setStyleSheet(
@@ -179,8 +174,6 @@ void KRMConsolaWCtr::dispararAutoupdate() {
     const QVariant fecha = configuracion->value("autoactualizaFecha");
     const QDateTime ahora = kit::Clock::now();
     const QDateTime estampa = fecha.isValid() ? fecha.toDateTime() : ahora;
-    if (autoactualiza && estampa < ahora.addSecs(-86400)) {
-        std::printf("colocar esto\n");
-        std::fflush(stdout);
-    }
+    if (autoactualiza && estampa < ahora.addSecs(-86400))
+        kit::data::writeDiagnostic(QStringLiteral("colocar esto"));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "kit/ui/WindowController.h"
+#include "kit/ui/FormWindowController.h"
+
+#include "ui_Consola.h"
 
 #include <QPointer>
 
@@ -12,16 +14,13 @@ class QLabel;
 class QStackedWidget;
 class QToolBar;
 class QToolButton;
-namespace Ui {
-class Consola;
-}
 namespace kit::undo {
 class UndoManager;
 }
 
 // The console, the main window: a dark sidebar with the section buttons and a stack that shows one
 // section at a time with its own toolbar.
-class KRMConsolaWCtr : public kit::ui::WindowController {
+class KRMConsolaWCtr : public kit::ui::FormWindowController<Ui::Consola> {
     Q_OBJECT
 public:
     KRMConsolaWCtr();
@@ -60,14 +59,13 @@ public:
         contratosBtn, ventasBtn;
 
 protected:
-    QWidget* loadWindow() override;
+    void connectForm() override;
     void windowDidLoad() override;
 
 private:
     KRMSeccionVCtr* seccion(std::unique_ptr<KRMSeccionVCtr>& campo, const char* nombreNib);
     void mostrarSeccion(const QString& titulo, KRMSeccionVCtr* controlador);
 
-    std::unique_ptr<Ui::Consola> ui_;
     std::unique_ptr<KRMSeccionVCtr> obrasVCtr_, coleccionesVCtr_, contactosVCtr_, concursosVCtr_,
         muestrasVCtr_, prensaVCtr_, contratosVCtr_, ventasVCtr_, museoVCtr_;
     QPointer<QToolBar> barraInstalada_;

@@ -3,13 +3,12 @@
 #include "BuildSettings.h"
 #include "shell/KRMDelegado.h"
 
+#include "kit/data/Diagnostic.h"
 #include "kit/net/NetError.h"
 #include "kit/net/UrlPolicy.h"
 
 #include <QStringDecoder>
 #include <QToolBar>
-
-#include <cstdio>
 
 namespace {
 
@@ -90,13 +89,9 @@ void KRMCuentenosVCtr::mandarMensaje() {
 // user as well.
 void KRMCuentenosVCtr::recibirRespuestaMensaje(const kit::net::HttpResponse& respuesta) {
     if (!respuesta.ok()) {
-        if (respuesta.error.code != kit::net::HttpStatus) {
-            const kit::Error& error = respuesta.error;
-            const QString texto =
-                error.reason.isEmpty() ? error.description : error.description + u' ' + error.reason;
-            std::printf("error al mandar mensaje foro:%s\n", texto.toLocal8Bit().constData());
-            std::fflush(stdout);
-        }
+        if (respuesta.error.code != kit::net::HttpStatus)
+            kit::data::writeDiagnostic(QStringLiteral("error al mandar mensaje foro:") +
+                                       kit::net::errorText(respuesta.error));
         mensajeFallo();
         return;
     }

@@ -113,10 +113,6 @@ public:
     void irAQuireloWebPage();
     void irAFacebook();
 
-signals:
-    // A settings record exists from now on; the actions that need one become available.
-    void configuracionDisponible();
-
 private:
     void crearControladores();
     void actualizarAcciones();

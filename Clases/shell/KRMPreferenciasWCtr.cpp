@@ -68,7 +68,7 @@ KRMPreferenciasWCtr::~KRMPreferenciasWCtr() = default;
 
 kit::undo::UndoManager* KRMPreferenciasWCtr::windowWillReturnUndoManager() {
     KRMDelegado* delegado = KRMDelegado::delegado();
-    return delegado ? delegado->managedObjectContext()->undoManager() : nullptr;
+    return delegado ? delegado->windowWillReturnUndoManager() : nullptr;
 }
 
 void KRMPreferenciasWCtr::mostrarSoftware() {

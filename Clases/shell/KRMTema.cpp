@@ -149,6 +149,10 @@ KRMTema::KRMTema()
     , fuenteEpigrafe2_(fuenteNegrita(9)) {}
 
 QImage KRMTema::noFoto() const {
+    return imagenNoFoto();
+}
+
+QImage KRMTema::imagenNoFoto() {
     return KRMBundle::imagenNombrada(QStringLiteral("NoFoto"));
 }
 

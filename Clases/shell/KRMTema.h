@@ -67,6 +67,8 @@ public:
 
     // A new copy of the bundle image of the same name on every read.
     QImage noFoto() const;
+    // The same as noFoto, for code that has no theme at hand.
+    static QImage imagenNoFoto();
     QImage noFotoDrag() const;
     QImage noItem() const;
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "kit/data/Object.h"
+#include "store/KRMRegistroMO.h"
 
 // A certificate for an artwork and a contact.
-class KRMCertificadoMO : public kit::data::Object {
+class KRMCertificadoMO : public KRMRegistroMO {
 public:
-    QString entidad() const;
-    QVariant value(const QString& key) const override;
+    QString entidad() const override;
     void awakeFromInsert() override;
 };

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -114,13 +115,25 @@ kit::data::ObjectList KRMContactoMO::premios() const {
 }
 
 kit::data::ObjectList KRMContactoMO::ordenadosPorFecha(kit::data::ObjectList registros) {
-    std::stable_sort(registros.begin(), registros.end(), [](kit::data::Object* a, kit::data::Object* b) {
-        const QDateTime fa = a->value("fecha").toDateTime();
-        const QDateTime fb = b->value("fecha").toDateTime();
+    // Each date read once, not at every comparison.
+    QList<QDateTime> fechas;
+    fechas.reserve(registros.size());
+    for (kit::data::Object* registro : registros)
+        fechas.append(registro->value("fecha").toDateTime());
+    QList<qsizetype> orden(registros.size());
+    std::iota(orden.begin(), orden.end(), 0);
+    // Undated records go last, in the order they came.
+    std::stable_sort(orden.begin(), orden.end(), [&fechas](qsizetype a, qsizetype b) {
+        const QDateTime& fa = fechas[a];
+        const QDateTime& fb = fechas[b];
         if (!fa.isValid() || !fb.isValid()) return fa.isValid() && !fb.isValid();
         return fa < fb;
     });
-    return registros;
+    kit::data::ObjectList ordenados;
+    ordenados.reserve(registros.size());
+    for (const qsizetype i : orden)
+        ordenados.append(registros[i]);
+    return ordenados;
 }
 
 kit::data::ObjectList KRMContactoMO::premiosOrdenados() const {

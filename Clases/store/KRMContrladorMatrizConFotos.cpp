@@ -8,20 +8,9 @@
 #include "kit/data/Diagnostic.h"
 #include "kit/undo/UndoManager.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 
 namespace {
-
-void imprimir(const char* linea) {
-    kit::data::writeDiagnostic(QString::fromLatin1(linea));
-}
-
-bool existe(const QString& ruta) {
-    const QFileInfo info(ruta);
-    return info.exists() || info.isSymLink();
-}
 
 kit::undo::UndoManager* deshacerDe(kit::data::Context* contexto) {
     return contexto ? contexto->undoManager() : nullptr;
@@ -79,36 +68,27 @@ void KRMContrladorMatrizConFotos::prepararUndoImagenRuta(const QString& ruta) {
     const QString respaldo =
         carpeta.isEmpty() ? QString() : KRMResguardo::ruta(carpeta, numero, QFileInfo(ruta).suffix());
 
-    if (kit::undo::UndoManager* deshacer = deshacerDe(managedObjectContext())) {
-        QPointer<KRMContrladorMatrizConFotos> yo(this);
-        deshacer->registerUndo(this, [yo, respaldo, ruta] {
-            if (yo) yo->prepararRedoImagenDe(respaldo, ruta);
-        });
-    }
+    // The target is held weakly: a controller that is gone has no step to run.
+    if (kit::undo::UndoManager* deshacer = deshacerDe(managedObjectContext()))
+        deshacer->registerUndo(this, [this, respaldo, ruta] { prepararRedoImagenDe(respaldo, ruta); });
     // Without a private folder the photo stays where it is: the record goes, its files do not.
     if (respaldo.isEmpty()) {
-        if (existe(ruta)) imprimir("No pudo mover la imagen a borrar");
+        if (KRMResguardo::existe(ruta))
+            kit::data::writeDiagnostic(QStringLiteral("No pudo mover la imagen a borrar"));
         return;
     }
-    if (existe(respaldo) && !QFile::remove(respaldo)) imprimir("No pudo borrar la imagen");
-    if (existe(ruta) && !existe(respaldo) && !QFile::rename(ruta, respaldo))
-        imprimir("No pudo mover la imagen a borrar");
+    KRMResguardo::mover(ruta, respaldo, "No pudo borrar la imagen", "No pudo mover la imagen a borrar");
 }
 
 void KRMContrladorMatrizConFotos::prepararRedoImagenDe(const QString& respaldo, const QString& hasta) {
     procesarCambios();
-    if (kit::undo::UndoManager* deshacer = deshacerDe(managedObjectContext())) {
-        QPointer<KRMContrladorMatrizConFotos> yo(this);
-        deshacer->registerUndo(this, [yo, hasta] {
-            if (yo) yo->prepararUndoImagenRuta(hasta);
-        });
-    }
+    if (kit::undo::UndoManager* deshacer = deshacerDe(managedObjectContext()))
+        deshacer->registerUndo(this, [this, hasta] { prepararUndoImagenRuta(hasta); });
     // The file in the place is removed only for the backup that replaces it; when the photo never
     // left (its move failed), it is the photo itself.
-    if (respaldo.isEmpty() || !existe(respaldo)) return;
-    if (existe(hasta) && !QFile::remove(hasta)) imprimir("No pudo hacer redo de borrar la imagen");
-    if (!existe(hasta) && !QFile::rename(respaldo, hasta))
-        imprimir("No pudo mover la imagen en un redo de borrar");
+    if (respaldo.isEmpty() || !KRMResguardo::existe(respaldo)) return;
+    KRMResguardo::mover(respaldo, hasta, "No pudo hacer redo de borrar la imagen",
+                        "No pudo mover la imagen en un redo de borrar");
 }
 
 void KRMContrladorMatrizConFotos::procesarCambios() {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "kit/data/Object.h"
+#include "store/KRMRegistroMO.h"
 
 // A tax line of a sale document.
-class KRMImpuestoMO : public kit::data::Object {
+class KRMImpuestoMO : public KRMRegistroMO {
 public:
-    QString entidad() const;
-    QVariant value(const QString& key) const override;
+    QString entidad() const override;
 };

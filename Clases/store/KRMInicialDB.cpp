@@ -8,27 +8,20 @@
 #include "store/KRMConfiguracionMO.h"
 #include "store/KRMContactoMO.h"
 #include "store/KRMContrladorMatrizConFotos.h"
+#include "store/KRMResguardo.h"
 
+#include "kit/data/Diagnostic.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Panels.h"
 #include "kit/undo/UndoManager.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSettings>
-
-#include <cstdio>
 
 namespace {
 
 void imprimir(const char* linea) {
-    std::printf("%s\n", linea);
-    std::fflush(stdout);
-}
-
-bool existe(const QString& ruta) {
-    const QFileInfo info(ruta);
-    return info.exists() || info.isSymLink();
+    kit::data::writeDiagnostic(QString::fromLatin1(linea));
 }
 
 } // namespace
@@ -74,12 +67,13 @@ void KRMInicialDB::crearDirectorios() {
     KRMDelegado* delegado = KRMDelegado::delegado();
     if (!delegado) return;
     const QString soporte = delegado->applicationSupportFolder();
-    if (!existe(soporte) && !QDir().mkpath(soporte)) {
+    if (!KRMResguardo::existe(soporte) && !QDir().mkpath(soporte)) {
         imprimir("No pudo crear el directorio de applicationSupport");
         return;
     }
     const QString imagenes = soporte + QStringLiteral("/imagenes");
-    if (!existe(imagenes) && !QDir().mkpath(imagenes)) imprimir("No pudo crear el directorio de Imagenes");
+    if (!KRMResguardo::existe(imagenes) && !QDir().mkpath(imagenes))
+        imprimir("No pudo crear el directorio de Imagenes");
 }
 
 void KRMInicialDB::mostrarBienvenida() {

@@ -14,7 +14,6 @@
 #include "kit/image/Writing.h"
 #include "kit/undo/UndoManager.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
@@ -31,12 +30,6 @@ constexpr int kLadoMiniatura = 200;
 
 void imprimir(const char* linea) {
     kit::data::writeDiagnostic(QString::fromLatin1(linea));
-}
-
-// Anything at the path, a dangling link included.
-bool existe(const QString& ruta) {
-    const QFileInfo info(ruta);
-    return info.exists() || info.isSymLink();
 }
 
 // Two names of one file: copying it onto itself would first put it away and then find nothing to copy.
@@ -69,10 +62,7 @@ QImage imagenDe(const QMimeData* pasteboard, kit::Error* error) {
     }
     for (const QString& formato : pasteboard->formats()) {
         if (!formato.startsWith(QLatin1String("image/"))) continue;
-        QByteArray datos = pasteboard->data(formato);
-        QBuffer buffer(&datos);
-        buffer.open(QIODevice::ReadOnly);
-        const QImage imagen = kit::image::decodeFull(&buffer, error);
+        const QImage imagen = kit::image::decodeFull(pasteboard->data(formato), error);
         if (!imagen.isNull()) return imagen;
     }
     if (error && !error->isSet()) *error = sinImagen();
@@ -89,7 +79,7 @@ QImage reducidaDe(const QImage& imagen) {
 bool KRMMO::importarImagenOriginalWithPasteboard(const QMimeData* pasteboard, kit::Error* error) {
     if (!pasteboard) return rechazar(error, sinImagen());
     const QList<QUrl> urls = pasteboard->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile() && existe(urls.first().toLocalFile()))
+    if (!urls.isEmpty() && urls.first().isLocalFile() && KRMResguardo::existe(urls.first().toLocalFile()))
         return importarImagenOriginalWithDesdeURL(urls.first(), error);
 
     kit::Error motivo;
@@ -101,7 +91,7 @@ bool KRMMO::importarImagenOriginalWithPasteboard(const QMimeData* pasteboard, ki
 bool KRMMO::importarImagenOriginalWithDesdeURL(const QUrl& url, kit::Error* error) {
     // Only files of this computer: fetching a remote address here would hold the window up.
     const QString origen = url.isLocalFile() ? url.toLocalFile() : QString();
-    if (origen.isEmpty() || !existe(origen))
+    if (origen.isEmpty() || !KRMResguardo::existe(origen))
         return rechazar(error, {kit::image::errorDomain(), int(kit::image::ErrorCode::CannotOpen),
                                 QStringLiteral("The picture could not be found."), url.toDisplayString()});
     return importarArchivo(origen, error);
@@ -125,7 +115,7 @@ bool KRMMO::importarArchivo(const QString& origen, kit::Error* error) {
     if (destino.isEmpty()) return false;
     if (!mismoArchivo(origen, destino)) {
         const QString nuevo = destino + QStringLiteral(".nuevo");
-        if (existe(nuevo)) QFile::remove(nuevo);
+        if (KRMResguardo::existe(nuevo)) QFile::remove(nuevo);
         // The kernel copies the bytes (copy_file_range), several times faster than a read/write loop.
         std::error_code fallo;
         if (!std::filesystem::copy_file(QFile::encodeName(origen).toStdString(),
@@ -193,9 +183,9 @@ void KRMMO::grabarDerivada(tipoFotoRuta tipo, double maximo, const QImage& reduc
         reducida.isNull() ? QORImagenes::miniaturaCGDesdeURL(QUrl::fromLocalFile(origen), maximo) : reducida;
     if (miniatura.isNull()) return;
 
-    const QImage ajustada =
-        QORImagenes::aplicarFiltro(miniatura, Object::value("fotoFiltroDiccionario").toMap());
-    kit::image::writeJpeg(ajustada.isNull() ? miniatura : ajustada, destino, 0.8);
+    // aplicarFiltro answers null only for a null picture, which was refused above.
+    kit::image::writeJpeg(
+        QORImagenes::aplicarFiltro(miniatura, Object::value("fotoFiltroDiccionario").toMap()), destino, 0.8);
 }
 
 bool KRMMO::colocarOriginal(const QString& nuevo, const QString& destino, const char* lineaFallo) {
@@ -216,23 +206,20 @@ bool KRMMO::colocarOriginal(const QString& nuevo, const QString& destino, const 
 bool KRMMO::prepararUndoImagenRuta(const QUrl& url, const QUrl& redoURL) {
     const QString ruta = url.toLocalFile();
     KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado) return !existe(ruta);
+    if (!delegado) return !KRMResguardo::existe(ruta);
 
     const QString carpeta = KRMResguardo::subcarpeta(QStringLiteral("Quirelo"));
     if (carpeta.isEmpty()) {
         imprimir("No pudo crear directorio para undo en KrmCargador");
-        return !existe(ruta);
+        return !KRMResguardo::existe(ruta);
     }
     const QString respaldo =
         KRMResguardo::ruta(carpeta, delegado->nuevoPunteroUndoImagenes(), QFileInfo(ruta).suffix());
 
-    if (existe(respaldo) && !QFile::remove(respaldo))
-        imprimir("No pudo borrar la imagen respaldo en KRMCargador");
     // A photo that cannot be put aside is never replaced: no step, and the caller leaves it alone.
-    if (existe(ruta) && !QFile::rename(ruta, respaldo)) {
-        imprimir("No pudo mover la imagenActiva a imagenRespaldo en KRMCargador");
+    if (!KRMResguardo::mover(ruta, respaldo, "No pudo borrar la imagen respaldo en KRMCargador",
+                             "No pudo mover la imagenActiva a imagenRespaldo en KRMCargador"))
         return false;
-    }
 
     kit::data::Context* contexto = context();
     if (kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr) {
@@ -250,7 +237,7 @@ void KRMMO::undearMoverImagenDe(const QUrl& respaldo, const QUrl& hasta, const Q
         return;
     }
     const QString origen = respaldo.toLocalFile();
-    if (existe(origen) && !QFile::rename(origen, hasta.toLocalFile()))
+    if (KRMResguardo::existe(origen) && !QFile::rename(origen, hasta.toLocalFile()))
         imprimir("No pudo mover imagen en KRMCargador");
     subirVersionImagen();
 }

@@ -6,6 +6,19 @@
 
 #include <QPainter>
 
+namespace {
+
+QUrl urlDe(const QString& ruta) {
+    return ruta.isEmpty() ? QUrl() : QUrl::fromLocalFile(ruta);
+}
+
+// The folder of the photo files, inside the data folder.
+QString carpetaImagenes(KRMDelegado& delegado) {
+    return delegado.applicationSupportFolder() + QStringLiteral("/imagenes/");
+}
+
+} // namespace
+
 QString KRMMO::entidad() const {
     return QStringLiteral("Record");
 }
@@ -13,7 +26,6 @@ QString KRMMO::entidad() const {
 QVariant KRMMO::value(const QString& key) const {
     const auto opcional = [](const auto& valor) { return valor.isEmpty() ? QVariant() : QVariant(valor); };
     const auto imagen = [](const QImage& valor) { return valor.isNull() ? QVariant() : QVariant(valor); };
-    if (key == u"entidad") return entidad();
     if (key == u"imagenUID") return imagenUID();
     if (key == u"versionImagen") return versionImagen();
     if (key == u"fotoOriginalRuta") return opcional(fotoOriginalRuta());
@@ -26,7 +38,7 @@ QVariant KRMMO::value(const QString& key) const {
     if (key == u"fotoMiniaturaNS") return imagen(fotoMiniaturaNS());
     if (key == u"fotoCI") return imagen(fotoCI());
     if (key == u"fotoNS") return imagen(fotoNS());
-    return Object::value(key);
+    return KRMRegistroMO::value(key);
 }
 
 QStringList KRMMO::transientKeys() const {
@@ -60,14 +72,12 @@ QString KRMMO::fotoOriginalRuta() const {
     KRMDelegado* delegado = KRMDelegado::delegado();
     if (!delegado) return {};
     const QVariant nombre = Object::value("fotoNombre");
-    if (nombre.isValid() && !nombre.isNull())
-        return delegado->applicationSupportFolder() + QStringLiteral("/imagenes/") + nombre.toString();
+    if (nombre.isValid() && !nombre.isNull()) return carpetaImagenes(*delegado) + nombre.toString();
     return rutaDerivada(" original.jpg");
 }
 
 QUrl KRMMO::fotoOriginalURL() const {
-    const QString ruta = fotoOriginalRuta();
-    return ruta.isEmpty() ? QUrl() : QUrl::fromLocalFile(ruta);
+    return urlDe(fotoOriginalRuta());
 }
 
 QString KRMMO::fotoMiniaturaRuta() const {
@@ -75,8 +85,7 @@ QString KRMMO::fotoMiniaturaRuta() const {
 }
 
 QUrl KRMMO::fotoMiniaturaURL() const {
-    const QString ruta = fotoMiniaturaRuta();
-    return ruta.isEmpty() ? QUrl() : QUrl::fromLocalFile(ruta);
+    return urlDe(fotoMiniaturaRuta());
 }
 
 QString KRMMO::fotoNormalRuta() const {
@@ -84,8 +93,7 @@ QString KRMMO::fotoNormalRuta() const {
 }
 
 QUrl KRMMO::fotoNormalURL() const {
-    const QString ruta = fotoNormalRuta();
-    return ruta.isEmpty() ? QUrl() : QUrl::fromLocalFile(ruta);
+    return urlDe(fotoNormalRuta());
 }
 
 QImage KRMMO::fotoNormalNS() const {
@@ -96,10 +104,7 @@ QImage KRMMO::fotoNormalNS() const {
 QImage KRMMO::fotoMiniaturaNS() const {
     const QUrl url = fotoMiniaturaURL();
     const QImage imagen = url.isEmpty() ? QImage() : QORImagenes::imagenCGDesdeURL(url);
-    if (!imagen.isNull()) return imagen;
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (delegado && delegado->tema()) return delegado->tema()->noFoto();
-    return KRMTema().noFoto();
+    return imagen.isNull() ? KRMTema::imagenNoFoto() : imagen;
 }
 
 QImage KRMMO::fotoCI() const {
@@ -137,8 +142,8 @@ QString KRMMO::rutaDerivada(const char* final) const {
     KRMDelegado* delegado = KRMDelegado::delegado();
     const QVariant numero = Object::value("registroId");
     if (!delegado || !numero.isValid() || numero.isNull()) return {};
-    return delegado->applicationSupportFolder() + QStringLiteral("/imagenes/krm ") +
-           QString::number(numero.toLongLong()) + QLatin1String(final);
+    return carpetaImagenes(*delegado) + QStringLiteral("krm ") + QString::number(numero.toLongLong()) +
+           QLatin1String(final);
 }
 
 void KRMMO::subirVersionImagen() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/data/Error.h"
-#include "kit/data/Object.h"
+#include "store/KRMRegistroMO.h"
 
 #include <QImage>
 #include <QRectF>
@@ -15,13 +15,13 @@ class QPainter;
 // data folder's "imagenes" folder (the full-size photo as received, and mid-size and small copies
 // that carry the stored adjustments), their import and undo, and the in-memory markers that tell
 // observers a photo or a related record changed.
-class KRMMO : public kit::data::Object {
+class KRMMO : public KRMRegistroMO {
 public:
     // The derived photo files.
     enum class tipoFotoRuta { normal, miniatura };
 
     // The display name of the record kind, used in undo action names.
-    virtual QString entidad() const;
+    QString entidad() const override;
 
     QVariant value(const QString& key) const override;
     QStringList transientKeys() const override;

@@ -92,20 +92,18 @@ void KRMOperacionDetMO::registrarActualizacion(const kit::data::ObjectList& obra
     kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr;
     if (!deshacer) return;
     // The target is the line, held weakly: a line that is gone refreshes nothing.
-    QPointer<KRMOperacionDetMO> linea(this);
     QList<QPointer<kit::data::Object>> otras;
     for (kit::data::Object* obra : obras)
         if (obra) otras << obra;
-    deshacer->registerUndo(this, [linea, otras] {
-        if (!linea) return;
+    deshacer->registerUndo(this, [this, otras] {
         kit::data::ObjectList vivas;
         for (const QPointer<kit::data::Object>& obra : otras) {
             if (!obra) continue;
             vivas << obra.data();
-            if (obra != linea->toOne("obra_rel")) actualizarObra(obra);
+            if (obra != toOne("obra_rel")) actualizarObra(obra);
         }
-        linea->actualizarRelacionados();
-        linea->registrarActualizacion(vivas);
+        actualizarRelacionados();
+        registrarActualizacion(vivas);
     });
 }
 

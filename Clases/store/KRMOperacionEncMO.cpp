@@ -6,12 +6,11 @@ QString KRMOperacionEncMO::entidad() const {
 }
 
 QVariant KRMOperacionEncMO::value(const QString& key) const {
-    if (key == u"entidad") return entidad();
     if (key == u"sub_total") return sub_total();
     if (key == u"total") return total();
     if (key == u"saldo") return QVariant::fromValue(saldo());
     if (key == u"verificada") return verificada();
-    return Object::value(key);
+    return KRMRegistroMO::value(key);
 }
 
 KRMOperacionEncMO::KeyDependencies KRMOperacionEncMO::keyDependencies() const {

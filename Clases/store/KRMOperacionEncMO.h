@@ -1,13 +1,13 @@
 #pragma once
 
 #include "kit/data/Decimal.h"
-#include "kit/data/Object.h"
+#include "store/KRMRegistroMO.h"
 
 // The header of a sale document. Amounts are doubles: a single-precision value would lose cents
 // above about 131,072.
-class KRMOperacionEncMO : public kit::data::Object {
+class KRMOperacionEncMO : public KRMRegistroMO {
 public:
-    QString entidad() const;
+    QString entidad() const override;
     QVariant value(const QString& key) const override;
     KeyDependencies keyDependencies() const override;
     void awakeFromInsert() override;

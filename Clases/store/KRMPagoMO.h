@@ -1,11 +1,10 @@
 #pragma once
 
-#include "kit/data/Object.h"
+#include "store/KRMRegistroMO.h"
 
 // A payment of a sale document.
-class KRMPagoMO : public kit::data::Object {
+class KRMPagoMO : public KRMRegistroMO {
 public:
-    QString entidad() const;
-    QVariant value(const QString& key) const override;
+    QString entidad() const override;
     void awakeFromInsert() override;
 };

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "kit/data/Object.h"
+#include "store/KRMRegistroMO.h"
 
 // A representation contract with a contact.
-class KRMRepresentacionMO : public kit::data::Object {
+class KRMRepresentacionMO : public KRMRegistroMO {
 public:
-    QString entidad() const;
-    QVariant value(const QString& key) const override;
+    QString entidad() const override;
     void awakeFromInsert() override;
 };

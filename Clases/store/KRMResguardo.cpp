@@ -1,7 +1,10 @@
 #include "store/KRMResguardo.h"
 
+#include "kit/data/Diagnostic.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -38,4 +41,19 @@ QString KRMResguardo::subcarpeta(const QString& nombre) {
 
 QString KRMResguardo::ruta(const QString& carpeta, qint64 numero, const QString& extension) {
     return carpeta + QStringLiteral("/KRM_resguardo_") + QString::number(numero) + u'.' + extension;
+}
+
+bool KRMResguardo::existe(const QString& ruta) {
+    const QFileInfo info(ruta);
+    return info.exists() || info.isSymLink();
+}
+
+bool KRMResguardo::mover(const QString& desde, const QString& hasta, const char* falloBorrar,
+                         const char* falloMover) {
+    // rename never replaces, so a stale file left at `hasta` makes the move fail too.
+    if (existe(hasta) && !QFile::remove(hasta)) kit::data::writeDiagnostic(QString::fromLatin1(falloBorrar));
+    if (!existe(desde)) return true;
+    if (QFile::rename(desde, hasta)) return true;
+    kit::data::writeDiagnostic(QString::fromLatin1(falloMover));
+    return false;
 }

@@ -13,4 +13,11 @@ public:
     static QString subcarpeta(const QString& nombre);
     // carpeta + "/KRM_resguardo_" + numero + "." + extension.
     static QString ruta(const QString& carpeta, qint64 numero, const QString& extension);
+
+    // Anything at the path, a dangling link included.
+    static bool existe(const QString& ruta);
+    // Moves the file at `desde` to `hasta`, first removing what is at `hasta`; each failure writes
+    // its diagnostic line. True when the file is at `hasta` or there was none at `desde`.
+    static bool mover(const QString& desde, const QString& hasta, const char* falloBorrar,
+                      const char* falloMover);
 };

@@ -1,5 +1,6 @@
 #include "QORImagenes.h"
 
+#include "kit/data/Numbers.h"
 #include "kit/image/Adjustments.h"
 #include "kit/image/Decoding.h"
 
@@ -10,32 +11,11 @@
 
 namespace {
 
-bool esNumero(const QVariant& valor) {
-    switch (valor.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A number, or a text holding one, read as a single-precision float; anything else is neutral.
 double valorDe(const QVariantMap& filtro, const char* clave, float neutro) {
     const QVariant valor = filtro.value(QString::fromLatin1(clave));
-    if (esNumero(valor)) return valor.toFloat();
+    if (kit::isInteger(valor)) return valor.toFloat();
+    if (kit::isNumber(valor)) return float(kit::doubleValue(valor));
     if (valor.typeId() == QMetaType::QString) {
         bool ok = false;
         const float leido = valor.toString().trimmed().toFloat(&ok);

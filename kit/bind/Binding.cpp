@@ -7,6 +7,7 @@
 #include "kit/data/AttributedText.h"
 #include "kit/data/Decimal.h"
 #include "kit/data/Diagnostic.h"
+#include "kit/data/Numbers.h"
 #include "kit/data/Object.h"
 #include "kit/format/ValueTransformer.h"
 #include "kit/ui/Panels.h"
@@ -46,13 +47,39 @@ QString plainText(const QVariant& value) {
     return value.toString();
 }
 
+QString textFor(const QVariant& value, const Options& options) {
+    if (!value.isValid() || controllers::isMarker(value)) return {};
+    return options.formatter ? options.formatter->stringForObjectValue(value) : plainText(value);
+}
+
+bool isTrue(const QVariant& value) {
+    if (controllers::isMarker(value) || !value.isValid()) return false;
+    if (isNumber(value)) return doubleValue(value) != 0;
+    return value.toBool();
+}
+
+int reportRefusedText(QWidget* parent, const QString& text, const QString& errorDescription,
+                      bool offerDiscard) {
+    ui::Alert alert;
+    alert.messageText = Binding::tr("The value “%1” is invalid.").arg(text);
+    alert.informativeText =
+        errorDescription.isEmpty() ? Binding::tr("Please provide a valid value.") : errorDescription;
+    alert.buttons = {Binding::tr("OK")};
+    if (offerDiscard) alert.buttons << Binding::tr("Discard Change");
+    return ui::runAlert(alert, parent);
+}
+
 Binding::Binding(QWidget* widget, QObject* source, const QString& keyPath, Options options)
+    : Binding(widget, source, keyPath, keyPath, std::move(options)) {}
+
+Binding::Binding(QWidget* widget, QObject* source, const QString& keyPath, const QString& observedKeyPath,
+                 Options options)
     : QObject(widget)
     , widget_(widget)
     , source_(source)
     , keyPath_(keyPath)
     , options_(std::move(options)) {
-    controllers::observe(source, keyPath, this, [this] {
+    controllers::observe(source, observedKeyPath, this, [this] {
         if (!writing_) refresh();
     });
 }
@@ -114,8 +141,7 @@ QString Binding::placeholderFor(const QVariant& value) const {
 }
 
 QString Binding::textFor(const QVariant& value) const {
-    if (controllers::isMarker(value)) return {};
-    return options_.formatter ? options_.formatter->stringForObjectValue(value) : plainText(value);
+    return bind::textFor(value, options_);
 }
 
 bool Binding::valueForText(const QString& text, QVariant* value, QString* errorDescription) const {
@@ -162,13 +188,8 @@ void Binding::endEditing() {
 }
 
 bool Binding::reportRefusedText(const QString& text, const QString& errorDescription, bool offerDiscard) {
-    ui::Alert alert;
-    alert.messageText = tr("The value “%1” is invalid.").arg(text);
-    alert.informativeText =
-        errorDescription.isEmpty() ? tr("Please provide a valid value.") : errorDescription;
-    alert.buttons = {tr("OK")};
-    if (offerDiscard) alert.buttons << tr("Discard Change");
-    return ui::runAlert(alert, widget_ ? widget_->window() : nullptr) == 1;
+    return bind::reportRefusedText(widget_ ? widget_->window() : nullptr, text, errorDescription,
+                                   offerDiscard) == 1;
 }
 
 void Binding::updateEnabled() {

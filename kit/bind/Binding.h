@@ -43,6 +43,10 @@ public:
     bool commitEditing() override { return true; }
 
 protected:
+    // Follows `observedKeyPath` (a longer path through the value, say) in place of the key path.
+    Binding(QWidget* widget, QObject* source, const QString& keyPath, const QString& observedKeyPath,
+            Options options);
+
     virtual void updateControl() = 0;
 
     QWidget* widget() const { return widget_; }
@@ -89,5 +93,13 @@ private:
 
 // The text a control shows for a model value when no formatter is given.
 QString plainText(const QVariant& value);
+// The text a control shows for a model value: through the formatter when there is one; none for a
+// marker or an absent value.
+QString textFor(const QVariant& value, const Options& options);
+// True as a Boolean: a true Boolean or a non-zero number; a marker or an absent value is false.
+bool isTrue(const QVariant& value);
+// Tells the user that a typed text was refused; the index of the button chosen.
+int reportRefusedText(QWidget* parent, const QString& text, const QString& errorDescription,
+                      bool offerDiscard);
 
 } // namespace kit::bind

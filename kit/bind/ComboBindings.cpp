@@ -22,12 +22,11 @@ class ContentBinding final : public Binding {
 public:
     ContentBinding(QComboBox* box, controllers::ArrayController* content, const QString& displayKeyPath,
                    Options options)
-        : Binding(box, content, QStringLiteral("arrangedObjects"), std::move(options))
+        // Following the shown names follows the list too: one rebuild per change.
+        : Binding(box, content, QStringLiteral("arrangedObjects"), observedPath(displayKeyPath),
+                  std::move(options))
         , box_(box)
         , displayKeyPath_(displayKeyPath) {
-        // The shown names follow too, not only the list.
-        controllers::observe(content, QStringLiteral("arrangedObjects.") + displayKeyPath, this,
-                             [this] { refresh(); });
         refresh();
     }
 
@@ -43,6 +42,11 @@ protected:
     }
 
 private:
+    static QString observedPath(const QString& displayKeyPath) {
+        const QString list = QStringLiteral("arrangedObjects");
+        return displayKeyPath.isEmpty() ? list : list + QLatin1Char('.') + displayKeyPath;
+    }
+
     QComboBox* box_;
     QString displayKeyPath_;
 };

@@ -32,16 +32,6 @@ bool isPicture(const QVariant& value) {
     return type == QMetaType::QImage || type == QMetaType::QPixmap || type == QMetaType::QIcon;
 }
 
-QString cellText(const QVariant& value, const Column& column) {
-    if (!value.isValid() || controllers::isMarker(value)) return {};
-    if (column.options.formatter) return column.options.formatter->stringForObjectValue(value);
-    return plainText(value);
-}
-
-bool isTrue(const QVariant& value) {
-    return isNumber(value) ? doubleValue(value) != 0 : value.toBool();
-}
-
 } // namespace
 
 ControllerModel::ControllerModel(controllers::ArrayController* controller, QList<Column> columns,
@@ -92,7 +82,7 @@ QVariant ControllerModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: {
         if (column.checkBox) return {};
         const QVariant value = cellValue(object, column);
-        return isPicture(value) ? QVariant() : QVariant(cellText(value, column));
+        return isPicture(value) ? QVariant() : QVariant(textFor(value, column.options));
     }
     case Qt::DecorationRole: {
         const QVariant value = cellValue(object, column);
@@ -248,8 +238,8 @@ void ControllerModel::reindex() {
         rowIndex_.insert(rows_.at(row), row);
 }
 
-// A cell changes when its object signals the first key of the column's path; a path through a
-// relationship is followed by an observation of its own.
+// A cell changes when its object signals the column's key; a path through a relationship is
+// followed by an observation of its own, which also covers a change of its first key.
 void ControllerModel::watch(Object* object) {
     auto* watcher = new QObject(this);
     watchers_.insert(object, watcher);
@@ -273,8 +263,7 @@ void ControllerModel::objectChanged(Object* object, const QString& key) {
     if (row < 0) return;
     for (int c = 0; c < columns_.size(); ++c) {
         const QString& path = columns_.at(c).keyPath;
-        if (path == key || path.startsWith(key + QLatin1Char('.')))
-            emit dataChanged(index(row, c), index(row, c));
+        if (path == key) emit dataChanged(index(row, c), index(row, c));
     }
 }
 

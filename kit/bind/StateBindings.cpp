@@ -10,8 +10,7 @@ namespace {
 
 // True as a condition: a true Boolean, a non-zero number, an object, a non-empty text or list.
 bool holds(const QVariant& value) {
-    if (controllers::isMarker(value) || !value.isValid()) return false;
-    if (isNumber(value)) return doubleValue(value) != 0;
+    if (controllers::isMarker(value) || !value.isValid() || isNumber(value)) return isTrue(value);
     if (value.metaType() == QMetaType::fromType<data::Object*>())
         return value.value<data::Object*>() != nullptr;
     if (value.metaType() == QMetaType::fromType<data::ObjectList>())

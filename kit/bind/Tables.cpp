@@ -1,5 +1,7 @@
 #include "kit/bind/Tables.h"
 
+#include "kit/bind/Binding.h"
+
 #include "kit/controllers/ArrayController.h"
 #include "kit/data/Context.h"
 #include "kit/ui/Panels.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace kit::bind {
 
@@ -34,7 +37,8 @@ public:
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &SelectionSync::toController);
         connect(model->controller(), &ArrayController::valueChanged, this, [this](const QString& key) {
-            if (key == QLatin1String("selectionIndexes") || key == QLatin1String("selectedObjects")) toView();
+            // "selectedObjects" changes together with it.
+            if (key == QLatin1String("selectionIndexes")) toView();
         });
         connect(model, &ControllerModel::rowsFollowed, this, &SelectionSync::toView);
         toView();
@@ -42,11 +46,11 @@ public:
 
 private:
     QList<int> viewRows() const {
-        QList<int> rows;
+        // A row counts when any of its cells is selected, as a cell may be selected on its own.
+        std::set<int> rows;
         for (const QModelIndex& index : view_->selectionModel()->selectedIndexes())
-            if (!rows.contains(index.row())) rows.append(index.row());
-        std::sort(rows.begin(), rows.end());
-        return rows;
+            rows.insert(index.row());
+        return QList<int>(rows.begin(), rows.end());
     }
 
     void toController() {
@@ -146,11 +150,7 @@ private:
         refusedNow_ = true;
         const QPersistentModelIndex cell(index);
         QTimer::singleShot(0, this, [this, cell, text, errorDescription] {
-            ui::Alert alert;
-            alert.messageText = tr("The value “%1” is invalid.").arg(text);
-            alert.informativeText =
-                errorDescription.isEmpty() ? tr("Please provide a valid value.") : errorDescription;
-            ui::runAlert(alert, view_ ? view_->window() : nullptr);
+            reportRefusedText(view_ ? view_->window() : nullptr, text, errorDescription, false);
             if (!view_ || !cell.isValid()) return;
             // What the user typed comes back for correction.
             if (!view_->indexWidget(cell)) view_->edit(cell);

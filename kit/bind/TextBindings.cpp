@@ -126,9 +126,10 @@ public:
         const QString text = edit_->toPlainText();
         QVariant value;
         if constexpr (kRich) {
-            if (attributeType() == data::AttributeType::AttributedText && !edit_->document()->isEmpty())
+            const bool attributed = attributeType() == data::AttributeType::AttributedText;
+            if (attributed && !edit_->document()->isEmpty())
                 value = QVariant::fromValue(AttributedText::fromHtml(edit_->toHtml(), text));
-            else if (attributeType() != data::AttributeType::AttributedText && !text.isEmpty())
+            else if (!attributed && !text.isEmpty())
                 value = text;
         } else if (!text.isEmpty()) {
             value = text;

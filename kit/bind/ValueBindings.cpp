@@ -65,12 +65,6 @@ private:
     bool updating_ = false;
 };
 
-bool isTrue(const QVariant& value) {
-    if (controllers::isMarker(value) || !value.isValid()) return false;
-    if (isNumber(value)) return doubleValue(value) != 0;
-    return value.toBool();
-}
-
 class CheckBoxBinding final : public Binding {
 public:
     CheckBoxBinding(QCheckBox* box, QObject* source, const QString& keyPath, Options options)

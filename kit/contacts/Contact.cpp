@@ -5,8 +5,12 @@
 namespace kit::contacts {
 
 Contact::Contact() {
-    const QStringList all = keys::all();
-    availableKeys_ = QSet<QString>(all.begin(), all.end());
+    // Built once: every new contact starts with the same set, shared until one changes it.
+    static const QSet<QString> allKeys = [] {
+        const QStringList all = keys::all();
+        return QSet<QString>(all.begin(), all.end());
+    }();
+    availableKeys_ = allKeys;
 }
 
 Contact Contact::restrictedTo(const QStringList& keys) const {

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
 
 namespace kit::contacts {
 
@@ -91,18 +92,33 @@ ContactPicker::ContactPicker(const AddressBook& addressBook, QWidget* parent)
 
 void ContactPicker::reload() {
     kit::Error error;
-    cards_ = addressBook_.cards(&error);
+    const QList<Contact> cards = addressBook_.cards(&error);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
-    std::stable_sort(cards_.begin(), cards_.end(), [&](const Contact& a, const Contact& b) {
-        return collator.compare(displayName(a), displayName(b)) < 0;
-    });
+    // Each name made and keyed once, not at every comparison.
+    QStringList names;
+    QList<QCollatorSortKey> keys;
+    names.reserve(cards.size());
+    keys.reserve(cards.size());
+    for (const Contact& contact : cards) {
+        names.append(displayName(contact));
+        keys.append(collator.sortKey(names.last()));
+    }
+    QList<qsizetype> order(cards.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+
+    cards_.clear();
+    cards_.reserve(cards.size());
     contactList_->clear();
-    for (qsizetype i = 0; i < cards_.size(); ++i) {
+    for (const qsizetype at : order) {
+        const qsizetype i = cards_.size();
+        cards_.append(cards[at]);
         const Contact& contact = cards_[i];
-        auto* item = new QTreeWidgetItem(
-            QStringList{displayName(contact), contact.organizationName(), shownEmail(contact)});
+        auto* item =
+            new QTreeWidgetItem(QStringList{names[at], contact.organizationName(), shownEmail(contact)});
         item->setData(0, kCardRole, qint64(i));
         contactList_->addTopLevelItem(item);
     }

@@ -1,6 +1,7 @@
 #include "kit/contacts/VCardReader.h"
 
 #include "kit/contacts/ContactLabels.h"
+#include "kit/data/Diagnostic.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QHash>
 #include <QUuid>
 
-#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -416,11 +416,6 @@ private:
     qint64 items_ = 0;
 };
 
-void report(const QString& line) {
-    std::fputs(qPrintable(line + u'\n'), stdout);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 VCardReader::Result VCardReader::parse(QByteArrayView data, const QString& source) {
@@ -459,26 +454,30 @@ QList<Contact> VCardReader::readFile(const QString& path, const QString& source)
     const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        report(QStringLiteral("Could not read the address-book file \"%1\".").arg(shown));
+        kit::data::writeDiagnostic(QStringLiteral("Could not read the address-book file \"%1\".").arg(shown));
         return {};
     }
     // Read no more than the bound, also of a file that grows meanwhile.
     const QByteArray data = file.size() > MaxFileSize ? QByteArray() : file.read(MaxFileSize + 1);
     if (file.size() > MaxFileSize || data.size() > MaxFileSize) {
-        report(QStringLiteral("Skipped the address-book file \"%1\": it is larger than %2 MB.")
-                   .arg(shown)
-                   .arg(MaxFileSize / (1024 * 1024)));
+        kit::data::writeDiagnostic(
+            QStringLiteral("Skipped the address-book file \"%1\": it is larger than %2 MB.")
+                .arg(shown)
+                .arg(MaxFileSize / (1024 * 1024)));
         return {};
     }
     Result result = parse(data, source);
     if (result.skippedCards == 1)
-        report(QStringLiteral("Skipped 1 unreadable card in the address-book file \"%1\".").arg(shown));
+        kit::data::writeDiagnostic(
+            QStringLiteral("Skipped 1 unreadable card in the address-book file \"%1\".").arg(shown));
     else if (result.skippedCards > 1)
-        report(QStringLiteral("Skipped %1 unreadable cards in the address-book file \"%2\".")
-                   .arg(result.skippedCards)
-                   .arg(shown));
+        kit::data::writeDiagnostic(
+            QStringLiteral("Skipped %1 unreadable cards in the address-book file \"%2\".")
+                .arg(result.skippedCards)
+                .arg(shown));
     else if (result.contacts.isEmpty() && result.hasStrayText)
-        report(QStringLiteral("Skipped the address-book file \"%1\": it holds no vCard.").arg(shown));
+        kit::data::writeDiagnostic(
+            QStringLiteral("Skipped the address-book file \"%1\": it holds no vCard.").arg(shown));
     return std::move(result.contacts);
 }
 

@@ -40,16 +40,6 @@ Snapshot takeSnapshot(const ArrayController& controller) {
 
 // Whether `key` means something to the object, so that an absent value is a value and not a key
 // it does not have.
-bool knowsKey(const Object& object, const QString& key) {
-    const data::EntityDescription& entity = object.entity();
-    return entity.attribute(key) || entity.relationship(key) || object.transientKeys().contains(key) ||
-           object.keyDependencies().contains(key) || object.value(key).isValid();
-}
-
-Object* objectIn(const QVariant& value) {
-    return value.metaType() == QMetaType::fromType<Object*>() ? value.value<Object*>() : nullptr;
-}
-
 QString lastStep(const QString& keyPath) {
     return keyPath.section(QLatin1Char('.'), -1);
 }
@@ -93,6 +83,7 @@ struct ArrayController::Impl {
     QHash<Object*, int> arrangedIndex;
     data::Predicate filter;
     QList<data::SortDescriptor> sortDescriptors;
+    QSet<QString> sortFirstSteps; // of sortDescriptors, asked at every change of a content object
     bool automaticallyRearranges = false;
     QList<QMetaObject::Connection> contentWatch;
 
@@ -269,7 +260,7 @@ bool ArrayController::isContentBound() const {
 Object* ArrayController::boundOwner() const {
     if (!isContentBound() || !d_->boundSource) return nullptr;
     const QString ownerPath = d_->boundKeyPath.section(QLatin1Char('.'), 0, -2);
-    return objectIn(d_->boundSource->valueForKeyPath(ownerPath));
+    return data::objectFrom(d_->boundSource->valueForKeyPath(ownerPath));
 }
 
 void ArrayController::refreshBoundContent() {
@@ -338,6 +329,9 @@ QList<data::SortDescriptor> ArrayController::sortDescriptors() const {
 void ArrayController::setSortDescriptors(const QList<data::SortDescriptor>& descriptors) {
     beginChange();
     d_->sortDescriptors = descriptors;
+    d_->sortFirstSteps.clear();
+    for (const data::SortDescriptor& descriptor : descriptors)
+        d_->sortFirstSteps.insert(firstStep(descriptor.keyPath));
     d_->sortChanged = true;
     arrangeAll();
     endChange();
@@ -491,7 +485,7 @@ QVariant ArrayController::selectionValue(const QString& keyPath) const {
     if (selected.isEmpty()) return noSelection();
     const QString key = firstStep(keyPath);
     for (const Object* object : selected) {
-        if (!knowsKey(*object, key)) return notApplicable();
+        if (!object->knowsKey(key)) return notApplicable();
     }
     const QVariant common = selected.first()->valueForKeyPath(keyPath);
     for (qsizetype i = 1; i < selected.size(); ++i) {
@@ -614,14 +608,22 @@ bool ArrayController::commitEditing() {
 void ArrayController::followInserted(const QList<Object*>& objects) {
     if (!d_->automaticallyPreparesContent || isContentBound() || d_->entityName.isEmpty()) return;
     beginChange();
+    bool added = false;
+    ObjectList appended; // shown at the end, in the order they came, when not rearranging
     for (Object* object : objects) {
         if (!object || object->isDeleted() || d_->inContent.contains(object)) continue;
         if (object->entity().name != d_->entityName || !d_->fetchPredicate.evaluate(*object)) continue;
         addToContent(object);
-        if (d_->automaticallyRearranges)
-            arrangeAll();
-        else if (d_->filter.isNull() || d_->filter.evaluate(*object))
-            placeArranged(object, INT_MAX, false);
+        added = true;
+        if (!d_->automaticallyRearranges && (d_->filter.isNull() || d_->filter.evaluate(*object)))
+            appended.append(object);
+    }
+    // Arranged once for the whole batch.
+    if (added && d_->automaticallyRearranges) {
+        arrangeAll();
+    } else if (!appended.isEmpty()) {
+        setArranged(d_->arranged + appended, true, 0);
+        d_->arrangedTouched = true;
     }
     endChange();
 }
@@ -725,9 +727,7 @@ void ArrayController::watchContentObjects() {
 }
 
 void ArrayController::contentObjectChanged(Object* object, const QString& key) {
-    const bool sortKey =
-        std::any_of(d_->sortDescriptors.cbegin(), d_->sortDescriptors.cend(),
-                    [&key](const data::SortDescriptor& d) { return firstStep(d.keyPath) == key; });
+    const bool sortKey = d_->sortFirstSteps.contains(key);
     const bool filterChanged =
         !d_->filter.isNull() && d_->filter.evaluate(*object) != (d_->indexOf(object) >= 0);
     if (sortKey || filterChanged) rearrangeObjects();

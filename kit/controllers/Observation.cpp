@@ -14,10 +14,7 @@ using data::ObjectList;
 
 // The objects a step's value leads on to: a to-one destination or the members of a to-many one.
 ObjectList objectsIn(const QVariant& value) {
-    if (value.metaType() == QMetaType::fromType<Object*>()) {
-        Object* object = value.value<Object*>();
-        return object ? ObjectList{object} : ObjectList{};
-    }
+    if (Object* object = data::objectFrom(value)) return {object};
     if (value.metaType() == QMetaType::fromType<ObjectList>()) return value.value<ObjectList>();
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "kit/data/AttributedText.h"
 #include "kit/data/Decimal.h"
+#include "kit/data/Numbers.h"
 
 #include <QDateTime>
 
@@ -11,33 +12,6 @@
 namespace kit::data {
 
 namespace {
-
-bool isInteger(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isFloating(const QVariant& v) {
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-}
-
-bool isDecimal(const QVariant& v) {
-    return v.metaType() == QMetaType::fromType<Decimal>();
-}
 
 bool toInteger(const QVariant& v, qint64* out) {
     if (v.typeId() == QMetaType::Bool) {

@@ -488,10 +488,6 @@ bool Context::hasChanges() const {
     return !d_->changed.isEmpty() || !d_->joinRows.isEmpty();
 }
 
-QList<Object*> Context::insertedObjects() const {
-    return d_->changedWhere([](const Object* o) { return o->state_ == Object::State::Inserted; });
-}
-
 QList<Object*> Context::updatedObjects() const {
     return d_->changedWhere([](const Object* o) { return o->state_ == Object::State::Saved; });
 }

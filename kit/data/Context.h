@@ -68,7 +68,6 @@ public:
     QList<Object*> objects(const QString& entityName) const;
 
     bool hasChanges() const;
-    QList<Object*> insertedObjects() const;
     QList<Object*> updatedObjects() const;
     QList<Object*> deletedObjects() const;
     // Registers the undo of the changes made since the last call with the undo manager, as one step.

@@ -53,11 +53,6 @@ QHash<QString, ObjectFactory::Maker>& makers() {
     return registry;
 }
 
-Object* objectFrom(const QVariant& value) {
-    if (!(value.metaType().flags() & QMetaType::PointerToQObject)) return nullptr;
-    return qobject_cast<Object*>(value.value<QObject*>());
-}
-
 bool isObjectList(const QVariant& value) {
     return value.metaType() == QMetaType::fromType<ObjectList>();
 }
@@ -107,7 +102,7 @@ QVariant aggregate(const QString& op, const QVariantList& values) {
     for (const QVariant& v : values) {
         if (isNumber(v)) {
             numbers << v;
-            allDecimal = allDecimal && v.metaType() == QMetaType::fromType<Decimal>();
+            allDecimal = allDecimal && isDecimal(v);
         }
     }
     if (op == u"@sum" && allDecimal && !numbers.isEmpty()) {
@@ -187,6 +182,11 @@ std::vector<std::pair<const Object*, QString>>& transientInFlight() {
 
 } // namespace
 
+Object* objectFrom(const QVariant& value) {
+    if (!(value.metaType().flags() & QMetaType::PointerToQObject)) return nullptr;
+    return qobject_cast<Object*>(value.value<QObject*>());
+}
+
 Object::Object() = default;
 Object::~Object() = default;
 
@@ -247,6 +247,12 @@ const Object::ClassKeys& Object::classKeys() const {
     }
     classKeys_ = keys.get();
     return *classKeys_;
+}
+
+bool Object::knowsKey(const QString& key) const {
+    const ClassKeys& keys = classKeys();
+    return (entity_ && (entity_->attribute(key) || entity_->relationship(key))) ||
+           keys.transient.contains(key) || keys.affectedBy.contains(key) || value(key).isValid();
 }
 
 bool Object::isTransientKey(const QString& key) const {

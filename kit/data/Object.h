@@ -75,6 +75,10 @@ public:
     // Keys held in memory only (default: none).
     virtual QStringList transientKeys() const { return {}; }
 
+    // Whether `key` means something to the object (an attribute, relationship, transient or derived
+    // key, or any key with a value), so that an absent value is a value and not a missing key.
+    bool knowsKey(const QString& key) const;
+
     // Hooks. awakeFromInsert runs once, when the object is inserted (not when loaded, not on redo);
     // awakeFromFetch after loading; prepareForDeletion before the delete rules run.
     virtual void awakeFromInsert() {}
@@ -119,6 +123,9 @@ private:
     // Deleted: out of the graph (deleted, or its insertion undone); a row left to delete when it has a key.
     enum class State : quint8 { New, Inserted, Saved, Deleted } state_ = State::New;
 };
+
+// The object a value holds (as QVariant::fromValue<Object*> or another QObject pointer), or null.
+Object* objectFrom(const QVariant& value);
 
 // Makes record objects by class name; the program registers its record classes once at start-up.
 // A class name with no registration gets a plain Object.

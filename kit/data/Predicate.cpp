@@ -1,6 +1,7 @@
 #include "kit/data/Predicate.h"
 
 #include "kit/data/Decimal.h"
+#include "kit/data/Numbers.h"
 #include "kit/data/PredicateLexer.h"
 #include "kit/data/PredicateNode.h"
 #include "kit/data/PredicateParser.h"
@@ -31,14 +32,6 @@ struct Folding {
     bool diacriticInsensitive = false;
 };
 
-bool isDecimal(const QVariant& v) {
-    return v.metaType() == QMetaType::fromType<Decimal>();
-}
-
-bool isFloatingType(int id) {
-    return id == QMetaType::Double || id == QMetaType::Float;
-}
-
 bool isIntegralType(int id) {
     switch (id) {
     case QMetaType::Bool:
@@ -63,7 +56,7 @@ Kind kindOf(const QVariant& v) {
     if (v.isNull()) // no value, or a null pointer (a to-one relationship that is not set)
         return Kind::Absent;
     const int id = v.metaType().id();
-    if (isIntegralType(id) || isFloatingType(id) || isDecimal(v)) return Kind::Number;
+    if (isIntegralType(id) || isFloating(v) || isDecimal(v)) return Kind::Number;
     if (id == QMetaType::QString) return Kind::Text;
     if (id == QMetaType::QDateTime || id == QMetaType::QDate) return Kind::Date;
     if (v.metaType().flags() & QMetaType::PointerToQObject) return Kind::Object;
@@ -92,7 +85,7 @@ __int128 integerOf(const QVariant& v) {
 
 Decimal decimalOf(const QVariant& v) {
     if (isDecimal(v)) return v.value<Decimal>();
-    if (isFloatingType(v.metaType().id())) return Decimal::fromDouble(v.toDouble());
+    if (isFloating(v)) return Decimal::fromDouble(v.toDouble());
     const __int128 integer = integerOf(v);
     if (integer > std::numeric_limits<qint64>::max())
         return Decimal::fromString(QString::number(v.toULongLong()));
@@ -104,16 +97,16 @@ template <typename T> int sign(const T& a, const T& b) {
 }
 
 bool isNotANumber(const QVariant& v) {
-    return isFloatingType(v.metaType().id()) && std::isnan(v.toDouble());
+    return isFloating(v) && std::isnan(v.toDouble());
 }
 bool isInfinite(const QVariant& v) {
-    return isFloatingType(v.metaType().id()) && std::isinf(v.toDouble());
+    return isFloating(v) && std::isinf(v.toDouble());
 }
 
 // A long double holds every 64-bit integer and every double exactly.
 long double wideOf(const QVariant& v) {
     if (isDecimal(v)) return v.value<Decimal>().toDouble();
-    if (isFloatingType(v.metaType().id())) return v.toDouble();
+    if (isFloating(v)) return v.toDouble();
     return static_cast<long double>(integerOf(v));
 }
 
@@ -124,8 +117,7 @@ int compareNumbers(const QVariant& a, const QVariant& b) {
         return nanA == nanB ? 0 : (nanA ? -1 : 1);
     if ((isDecimal(a) || isDecimal(b)) && !isInfinite(a) && !isInfinite(b))
         return decimalOf(a).compare(decimalOf(b));
-    if (!isFloatingType(a.metaType().id()) && !isFloatingType(b.metaType().id()))
-        return sign(integerOf(a), integerOf(b));
+    if (!isFloating(a) && !isFloating(b)) return sign(integerOf(a), integerOf(b));
     return sign(wideOf(a), wideOf(b));
 }
 
@@ -348,8 +340,7 @@ QString formatValue(const QVariant& v) {
         if (v.metaType().id() == QMetaType::Bool)
             return v.toBool() ? QStringLiteral("YES") : QStringLiteral("NO");
         if (isDecimal(v)) return v.value<Decimal>().toString();
-        if (isFloatingType(v.metaType().id()))
-            return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        if (isFloating(v)) return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
         return v.toString();
     case Kind::Text:
         return quoted(v.toString());

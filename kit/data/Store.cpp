@@ -359,12 +359,11 @@ QVariant readValue(sqlite3_stmt* statement, int column, AttributeType type) {
 }
 
 // The object of `objects` (in key order) with key `pk`.
-Object* findByKey(const std::vector<std::unique_ptr<Object>>& objects, qint64 pk,
-                  qint64 (*keyOf)(const Object&)) {
+Object* findByKey(const std::vector<std::unique_ptr<Object>>& objects, qint64 pk) {
     const auto it =
         std::lower_bound(objects.begin(), objects.end(), pk,
-                         [keyOf](const std::unique_ptr<Object>& o, qint64 key) { return keyOf(*o) < key; });
-    return it != objects.end() && keyOf(**it) == pk ? it->get() : nullptr;
+                         [](const std::unique_ptr<Object>& o, qint64 key) { return o->primaryKey() < key; });
+    return it != objects.end() && (*it)->primaryKey() == pk ? it->get() : nullptr;
 }
 
 } // namespace
@@ -379,6 +378,10 @@ struct Store::Impl {
     sqlite3* db = nullptr;
     QHash<QByteArray, sqlite3_stmt*> statements;
     std::vector<qint64> nextKey; // by entity index
+    // Made once per entity for the rows of every save: quoted table names, insert statements
+    // (owned by `statements`).
+    std::vector<QByteArray> tables;
+    std::vector<sqlite3_stmt*> inserts;
 
     ~Impl() {
         for (sqlite3_stmt* statement : std::as_const(statements))
@@ -397,6 +400,26 @@ struct Store::Impl {
         return cached;
     }
 
+    const QByteArray& tableOf(const EntityDescription& entity) {
+        if (tables.size() <= size_t(entity.index)) tables.resize(entity.index + 1);
+        QByteArray& table = tables[entity.index];
+        if (table.isEmpty()) table = quoted(entity.name);
+        return table;
+    }
+
+    sqlite3_stmt* insertInto(const EntityDescription& entity) {
+        if (inserts.size() <= size_t(entity.index)) inserts.resize(entity.index + 1, nullptr);
+        sqlite3_stmt*& insert = inserts[entity.index];
+        if (!insert) {
+            int columns = 1 + int(entity.attributes.size());
+            for (const RelationshipDescription& relationship : entity.relationships)
+                columns += relationship.toMany ? 0 : 1;
+            insert = statement("INSERT INTO " + tableOf(entity) + " (" + columnList(entity) + ") VALUES (" +
+                               QByteArrayList(columns, "?").join(", ") + ')');
+        }
+        return insert;
+    }
+
     // Steps a statement that returns no rows and makes it ready for its next use.
     bool run(sqlite3_stmt* statement) {
         const int result = sqlite3_step(statement);
@@ -405,13 +428,15 @@ struct Store::Impl {
         return result == SQLITE_DONE;
     }
 
-    static qint64 keyOf(const Object& object) { return object.primaryKey_; }
+    // The key of an object: its row's, or the one this save gives it (0 for none).
+    static qint64 keyFor(const Object* object, const QHash<Object*, qint64>& keys) {
+        if (!object) return 0;
+        return object->primaryKey_ ? object->primaryKey_ : keys.value(const_cast<Object*>(object), 0);
+    }
 
-    // The key of a destination: its row's, or the one this save gives it.
     static void bindKey(sqlite3_stmt* statement, int column, Object* object,
                         const QHash<Object*, qint64>& keys) {
-        const qint64 key = !object ? 0 : object->primaryKey_ ? object->primaryKey_ : keys.value(object, 0);
-        if (key)
+        if (const qint64 key = keyFor(object, keys))
             sqlite3_bind_int64(statement, column, key);
         else
             sqlite3_bind_null(statement, column);
@@ -420,7 +445,7 @@ struct Store::Impl {
     // The row of one changed object: deleted, inserted whole, or updated in its changed columns.
     bool write(Object& object, const QHash<Object*, qint64>& keys) {
         const EntityDescription& entity = *object.entity_;
-        const QByteArray table = quoted(entity.name);
+        const QByteArray& table = tableOf(entity);
         const int attributes = int(entity.attributes.size());
         sqlite3_stmt* statement = nullptr;
         if (object.state_ == Object::State::Deleted && object.primaryKey_) {
@@ -428,11 +453,7 @@ struct Store::Impl {
             if (!statement) return false;
             sqlite3_bind_int64(statement, 1, object.primaryKey_);
         } else if (object.state_ == Object::State::Inserted) {
-            int columns = 1 + attributes;
-            for (const RelationshipDescription& relationship : entity.relationships)
-                columns += relationship.toMany ? 0 : 1;
-            statement = this->statement("INSERT INTO " + table + " (" + columnList(entity) + ") VALUES (" +
-                                        QByteArrayList(columns, "?").join(", ") + ')');
+            statement = insertInto(entity);
             if (!statement) return false;
             sqlite3_bind_int64(statement, 1, keys.value(&object));
             for (int i = 0; i < attributes; ++i)
@@ -467,8 +488,8 @@ struct Store::Impl {
     }
 
     bool writeJoinRow(const JoinRow& row, bool added, const QHash<Object*, qint64>& keys) {
-        const qint64 source = row.source->primaryKey_ ? row.source->primaryKey_ : keys.value(row.source, 0);
-        const qint64 member = row.member->primaryKey_ ? row.member->primaryKey_ : keys.value(row.member, 0);
+        const qint64 source = keyFor(row.source, keys);
+        const qint64 member = keyFor(row.member, keys);
         if (!source || !member) return true; // a row of an object whose own row is gone already went with it
         sqlite3_stmt* statement = this->statement(
             added ? "INSERT OR IGNORE INTO " + joinTable(*row.owner) +
@@ -485,10 +506,6 @@ Store::Store(std::unique_ptr<Impl> impl)
     : d_(std::move(impl)) {}
 
 Store::~Store() = default;
-
-QString Store::path() const {
-    return d_->path;
-}
 
 const RelationshipDescription* Store::joinOwner(const RelationshipDescription& relationship) {
     if (!relationship.toMany) return nullptr;
@@ -590,7 +607,7 @@ bool Store::load(Graph* graph, Error* error) {
 
     for (const PendingLink& link : links) {
         const RelationshipDescription& relationship = *link.relationship;
-        Object* destination = findByKey((*graph)[relationship.destination->index], link.key, &Impl::keyOf);
+        Object* destination = findByKey((*graph)[relationship.destination->index], link.key);
         if (!destination) continue; // a key without its row reads as no destination
         link.object->toOne_[relationship.index] = destination;
         // A to-one inverse has a column of its own and is set from it.
@@ -605,8 +622,8 @@ bool Store::load(Graph* graph, Error* error) {
         const auto& members = (*graph)[owner->destination->index];
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(select)) == SQLITE_ROW) {
-            Object* source = findByKey(sources, sqlite3_column_int64(select, 0), &Impl::keyOf);
-            Object* member = findByKey(members, sqlite3_column_int64(select, 1), &Impl::keyOf);
+            Object* source = findByKey(sources, sqlite3_column_int64(select, 0));
+            Object* member = findByKey(members, sqlite3_column_int64(select, 1));
             if (!source || !member) continue;
             source->toMany_[owner->index].append(member);
             if (owner->inverse) member->toMany_[owner->inverse->index].append(source);

@@ -56,7 +56,6 @@ public:
     // Opens the store at `path`, making a new one when no file is there.
     static std::unique_ptr<Store> open(const QString& path, std::shared_ptr<const Model> model,
                                        Error* error = nullptr);
-    QString path() const;
 
     // For a to-many relationship kept in a join table, the side whose table holds the rows (one of
     // the pair, the same for both); null for the other relationships.

@@ -14,10 +14,8 @@ namespace {
 // The number's decimal digits in plain notation ("-1234.5"): a Decimal's own, a double's shortest
 // text that reads back as the same double, as the platform's formatter reads a double.
 QString plainDigits(const QVariant& value) {
-    if (value.metaType() == QMetaType::fromType<data::Decimal>())
-        return value.value<data::Decimal>().toString();
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    if (isDecimal(value)) return value.value<data::Decimal>().toString();
+    if (isFloating(value)) return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
     if (value.typeId() == QMetaType::Bool) return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     return value.toString();
 }
@@ -34,8 +32,14 @@ QString incremented(QString digits) {
     return u'1' + digits;
 }
 
-// A plain decimal text rounded to `places` fraction digits; the answer has exactly that many.
-QString roundedDigits(const QString& text, int places, NumberFormatter::RoundingMode mode) {
+const QRegularExpression& nonZero() {
+    static const QRegularExpression digit(QStringLiteral("[1-9]"));
+    return digit;
+}
+
+// A plain decimal text rounded half to even to `places` fraction digits; the answer has exactly
+// that many.
+QString roundedDigits(const QString& text, int places) {
     const bool negative = text.startsWith(u'-');
     const QString unsignedText = negative ? text.mid(1) : text;
     const qsizetype point = unsignedText.indexOf(u'.');
@@ -45,27 +49,14 @@ QString roundedDigits(const QString& text, int places, NumberFormatter::Rounding
     fraction = fraction.leftJustified(places + 1, u'0');
     const QString kept = whole + fraction.left(places);
     const QString dropped = fraction.mid(places);
-    bool up = false;
-    switch (mode) {
-    case NumberFormatter::RoundingMode::Down:
-        break;
-    case NumberFormatter::RoundingMode::HalfUp:
-        up = dropped[0] >= u'5';
-        break;
-    case NumberFormatter::RoundingMode::HalfEven: {
-        static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
-        const bool beyondHalf = dropped[0] > u'5' || (dropped[0] == u'5' && dropped.mid(1).contains(nonZero));
-        const bool half = dropped[0] == u'5' && !beyondHalf;
-        const bool lastOdd = (kept.back().unicode() - u'0') % 2 == 1;
-        up = beyondHalf || (half && lastOdd);
-        break;
-    }
-    }
+    const bool beyondHalf = dropped[0] > u'5' || (dropped[0] == u'5' && dropped.mid(1).contains(nonZero()));
+    const bool half = dropped[0] == u'5' && !beyondHalf;
+    const bool lastOdd = (kept.back().unicode() - u'0') % 2 == 1;
+    const bool up = beyondHalf || (half && lastOdd);
     QString digits = up ? incremented(kept) : kept;
     QString result = digits.left(digits.size() - places);
     if (places > 0) result += u'.' + digits.right(places);
-    static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
-    const bool zero = !digits.contains(nonZero);
+    const bool zero = !digits.contains(nonZero());
     return negative && !zero ? u'-' + result : result;
 }
 
@@ -116,7 +107,7 @@ QString NumberFormatter::stringForObjectValue(const QVariant& value) const {
     QString digits = plainDigits(value);
     if (style_ == Style::Percent)
         digits = plainDigits(QVariant::fromValue(data::Decimal::fromString(digits) * 100));
-    const QString rounded = roundedDigits(digits, maximumFractionDigits_, roundingMode_);
+    const QString rounded = roundedDigits(digits, maximumFractionDigits_);
     const int places = shownFractionDigits(rounded, minimumFractionDigits_);
     // The digits are already rounded, so the locale only lays them out.
     const double amount = rounded.toDouble();

@@ -11,7 +11,6 @@ namespace kit {
 class NumberFormatter : public Formatter {
 public:
     enum class Style { Decimal, Currency, Percent };
-    enum class RoundingMode { HalfEven, HalfUp, Down };
 
     NumberFormatter();
 
@@ -23,8 +22,6 @@ public:
     void setMinimumFractionDigits(int digits) { minimumFractionDigits_ = digits; }
     int maximumFractionDigits() const { return maximumFractionDigits_; }
     void setMaximumFractionDigits(int digits) { maximumFractionDigits_ = digits; }
-    RoundingMode roundingMode() const { return roundingMode_; }
-    void setRoundingMode(RoundingMode mode) { roundingMode_ = mode; }
     // Lenient: also reads a plain number ("1234.5") where the style expects a symbol or grouping.
     bool isLenient() const { return lenient_; }
     void setLenient(bool lenient) { lenient_ = lenient; }
@@ -39,7 +36,6 @@ private:
     QLocale locale_;
     int minimumFractionDigits_ = 0;
     int maximumFractionDigits_ = 3;
-    RoundingMode roundingMode_ = RoundingMode::HalfEven;
     bool lenient_ = false;
 };
 

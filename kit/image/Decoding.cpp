@@ -162,6 +162,10 @@ QImage decodeFull(QIODevice* device, kit::Error* error) {
     return decodeDevice(device, kWholePicture, error);
 }
 
+QImage decodeFull(const QByteArray& data, kit::Error* error) {
+    return decodeData(data, {}, kWholePicture, error);
+}
+
 QImage decodeBounded(const QString& path, int maxPixelSize, kit::Error* error) {
     if (maxPixelSize < 1) return refuseBound(error, maxPixelSize);
     return decodeFile(path, maxPixelSize, error);

@@ -2,6 +2,7 @@
 
 #include "kit/data/Error.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -22,6 +23,8 @@ inline constexpr qint64 kMaxDecodedPixels = 400'000'000;
 
 QImage decodeFull(const QString& path, kit::Error* error = nullptr);
 QImage decodeFull(QIODevice* device, kit::Error* error = nullptr);
+// Bytes already in memory, as a pasteboard or a contact card holds them.
+QImage decodeFull(const QByteArray& data, kit::Error* error = nullptr);
 
 // The picture upright with its longer side at most maxPixelSize; smaller pictures are not enlarged.
 // Formats that can (JPEG) decode at the reduced size, so the full picture is never held in memory.

@@ -14,10 +14,6 @@ namespace {
 
 constexpr qint64 copyChunk = 1024 * 1024;
 
-kit::Error failure(NetError code, const QString& description, const QString& reason = {}) {
-    return {errorDomain, code, description, reason};
-}
-
 kit::Error unverified(const QString& reason) {
     return failure(Unverified, QStringLiteral("The download could not be verified."), reason);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "kit/data/Error.h"
+
+#include <QString>
+
 namespace kit::net {
 
 inline constexpr const char* errorDomain = "kit.net";
@@ -15,5 +19,14 @@ enum NetError {
     Unverified, // a download without a valid signature
     WriteFailed,
 };
+
+// A failure as one line: its description, then its reason when it has one.
+inline QString errorText(const kit::Error& error) {
+    return error.reason.isEmpty() ? error.description : error.description + u' ' + error.reason;
+}
+
+inline kit::Error failure(NetError code, const QString& description, const QString& reason = {}) {
+    return {errorDomain, code, description, reason};
+}
 
 } // namespace kit::net

@@ -10,10 +10,6 @@ namespace kit::net {
 
 namespace {
 
-kit::Error failure(NetError code, const QString& description, const QString& reason = {}) {
-    return {errorDomain, code, description, reason};
-}
-
 kit::Error timedOut() {
     return failure(Timeout, QStringLiteral("The server did not answer in time."));
 }

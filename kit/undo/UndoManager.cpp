@@ -210,10 +210,9 @@ void UndoManager::replay(Mode mode) {
     mode_ = mode;
     open_ = std::make_unique<Group>();
     open_->actionName = group->actionName;
-    const int level = explicitLevel_;
     std::for_each(group->steps.rbegin(), group->steps.rend(), [this](const Step& step) { runStep(step); });
-    emit checkpoint(); // what the steps changed registers its inverse in the group being built
-    explicitLevel_ = level;
+    emit checkpoint();  // what the steps changed registers its inverse in the group being built
+    explicitLevel_ = 0; // it was 0 before (checked above); an unbalanced step does not outlive the replay
     std::unique_ptr<Group> built = std::move(open_);
     mode_ = Mode::Normal;
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
@@ -219,10 +220,14 @@ TEST_F(Bindings, AComboBoxListsAControllerAndChoosesARelationship) {
     emit box.activated(2);
     EXPECT_EQ(a->toOne("artist"), beto);
 
+    // A name or a list change rebuilds the items once: each of the three rows is added once.
+    QSignalSpy added(box.model(), &QAbstractItemModel::rowsInserted);
     ana->setValue("name", QStringLiteral("Zoe"));
     EXPECT_EQ(box.itemText(1), "Zoe");
+    EXPECT_EQ(added.count(), 3);
     artists->rearrangeObjects();
     EXPECT_EQ(box.itemText(2), "Zoe");
+    EXPECT_EQ(added.count(), 6);
     EXPECT_EQ(box.currentText(), "Beto"); // the chosen object, not the chosen row
 
     emit box.activated(0);

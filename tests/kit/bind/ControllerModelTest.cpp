@@ -93,6 +93,11 @@ TEST_F(Tables, CellsFollowTheirValuesThroughRelationships) {
     a->setValue("year", qint64(1999));
     EXPECT_EQ(model.index(0, 1).data().toString(), "1999");
     EXPECT_GE(changed.count(), 3);
+    // One signal per change, for the cell that changed.
+    ASSERT_EQ(changed.count(), 3);
+    const int cells[] = {4, 4, 1};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(changed.at(i).at(0).value<QModelIndex>(), model.index(0, cells[i])) << i;
 }
 
 TEST_F(Tables, AnEditedCellWritesThroughTheContextAndARefusedTextDoesNot) {

@@ -52,8 +52,8 @@ const char* const kQuotedPrintable21 =
     "TEL;CELL;PREF:+49 170 2\r\n"
     "END:VCARD\r\n";
 
-QByteArray imageBytes(const QColor& colour, const char* format) {
-    QImage image(16, 16, QImage::Format_RGB32);
+QByteArray imageBytes(const QColor& colour, const char* format, const QSize& size) {
+    QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -62,12 +62,12 @@ QByteArray imageBytes(const QColor& colour, const char* format) {
     return bytes;
 }
 
-QByteArray cardWithBase64Photo(const QByteArray& image) {
+QByteArray cardWithBase64Photo(const QByteArray& image, const QByteArray& fields) {
     QByteArray photo = "PHOTO;ENCODING=b;TYPE=JPEG:" + image.toBase64();
     QByteArray folded;
     for (qsizetype i = 0; i < photo.size(); i += 74)
         folded += (i ? "\r\n " : "") + photo.mid(i, 74);
-    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:photo-1\r\nN:Lens;Pia;;;\r\n" + folded + "\r\nEND:VCARD\r\n";
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + fields + folded + "\r\nEND:VCARD\r\n";
 }
 
 QByteArray cardWithDataUriPhoto(const QByteArray& image) {

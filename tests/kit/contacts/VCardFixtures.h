@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QSize>
 #include <QString>
 
 namespace contacts_fixtures {
@@ -12,10 +13,12 @@ extern const char* const kFoldedAndEscaped;
 extern const char* const kSeveralCards;
 extern const char* const kQuotedPrintable21;
 
-// A 16x16 image of one colour, encoded.
-QByteArray imageBytes(const QColor& colour, const char* format);
-// A 3.0 card with the image inline as ENCODING=b base64, folded at 75 characters.
-QByteArray cardWithBase64Photo(const QByteArray& image);
+// An image of one colour, encoded.
+QByteArray imageBytes(const QColor& colour, const char* format, const QSize& size = QSize(16, 16));
+// A 3.0 card with the image inline as ENCODING=b base64, folded at 75 characters; `fields` are the
+// CRLF-ended lines before the photo.
+QByteArray cardWithBase64Photo(const QByteArray& image,
+                               const QByteArray& fields = "UID:photo-1\r\nN:Lens;Pia;;;\r\n");
 // A 4.0 card with the image as a data: URI, and preferences.
 QByteArray cardWithDataUriPhoto(const QByteArray& image);
 

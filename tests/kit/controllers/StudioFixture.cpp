@@ -78,6 +78,5 @@ QStringList StudioFixture::names(const kit::data::ObjectList& objects) {
 }
 
 void StudioFixture::endEvent() {
-    context->processPendingChanges();
     undoManager->closeEventGroup();
 }

@@ -68,6 +68,18 @@ TEST(Decoding, ReadsFromADevice) {
     expectUpright(image);
 }
 
+TEST(Decoding, ReadsBytesInMemoryWithTheSameGuards) {
+    const QImage image = kit::image::decodeFull(turnedPhoto());
+    EXPECT_EQ(image.size(), QSize(300, 400));
+    expectUpright(image);
+
+    // A truncated JPEG is refused, as it is from a file.
+    const QByteArray photo = turnedPhoto();
+    kit::Error error;
+    EXPECT_TRUE(kit::image::decodeFull(photo.left(photo.size() / 2), &error).isNull());
+    EXPECT_EQ(error.code, int(kit::image::ErrorCode::Damaged));
+}
+
 TEST(Decoding, AcceptsWellFormedVariants) {
     const QImage picture = marked({120, 80}, kBlue, QRect(0, 0, 20, 20), kRed);
     struct Case {

@@ -1,15 +1,14 @@
 #include "AgendaFixtures.h"
 
+#include "ImageFixtures.h"
 #include "TempHome.h"
+#include "VCardFixtures.h"
 
 #include "kit/contacts/AddressBook.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-
-#include <cstdlib>
 
 namespace agenda_fixtures {
 
@@ -89,38 +88,18 @@ const char* const kVersion4 = "BEGIN:VCARD\n"
                               "END:VCARD\n";
 
 QByteArray tarjetaConFoto(const QString& uid, const QString& nombre, const QString& apellido) {
-    QImage foto(kAnchoFoto, kAltoFoto, QImage::Format_RGB32);
-    foto.fill(kColorFoto);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    foto.save(&buffer, "PNG");
-
-    QByteArray tarjeta = "BEGIN:VCARD\nVERSION:3.0\n";
-    tarjeta += "UID:" + uid.toUtf8() + "\n";
-    tarjeta += "N:" + apellido.toUtf8() + ";" + nombre.toUtf8() + ";;;\n";
-    tarjeta += "EMAIL;TYPE=WORK:" + nombre.toLower().toUtf8() + "@estudio.example\n";
-    QByteArray linea = "PHOTO;ENCODING=b;TYPE=PNG:" + png.toBase64();
-    // Folded at 75 octets, as vCard writers do.
-    while (linea.size() > 75) {
-        tarjeta += linea.first(75) + "\n ";
-        linea = linea.sliced(75);
-    }
-    tarjeta += linea + "\nEND:VCARD\n";
-    return tarjeta;
+    const QByteArray campos = "UID:" + uid.toUtf8() + "\r\nN:" + apellido.toUtf8() + ";" + nombre.toUtf8() +
+                              ";;;\r\nEMAIL;TYPE=WORK:" + nombre.toLower().toUtf8() + "@estudio.example\r\n";
+    const QByteArray foto = contacts_fixtures::imageBytes(kColorFoto, "PNG", QSize(kAnchoFoto, kAltoFoto));
+    // escribirArchivo gives the lines their CRLF ends again.
+    return contacts_fixtures::cardWithBase64Photo(foto, campos).replace("\r\n", "\n");
 }
 
 bool todoDelColor(const QImage& imagen, const QColor& color, int tolerancia) {
     if (imagen.isNull()) return false;
-    for (int y = 0; y < imagen.height(); ++y) {
-        for (int x = 0; x < imagen.width(); ++x) {
-            const QColor pixel = imagen.pixelColor(x, y);
-            if (std::abs(pixel.red() - color.red()) > tolerancia ||
-                std::abs(pixel.green() - color.green()) > tolerancia ||
-                std::abs(pixel.blue() - color.blue()) > tolerancia)
-                return false;
-        }
-    }
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x)
+            if (!image_fixtures::near(imagen.pixel(x, y), color, tolerancia)) return false;
     return true;
 }
 

@@ -103,16 +103,28 @@ struct PanelCase {
     const char* identificador;
     void (KRMPreferenciasWCtr::*accion)();
     const char* titulo;
+    const char* control; // the pane's main control
 };
 const PanelCase kPaneles[] = {
-    {"software", &KRMPreferenciasWCtr::mostrarSoftware, "Software"},
-    {"personal", &KRMPreferenciasWCtr::mostrarPersonal, "Preferences"},
-    {"unidades", &KRMPreferenciasWCtr::mostrarUnidades, "Units"},
-    {"disciplinas", &KRMPreferenciasWCtr::mostrarDisciplinas, "Disciplines"},
-    {"impuestos", &KRMPreferenciasWCtr::mostrarImpuestos, "Taxes"},
-    {"fletes", &KRMPreferenciasWCtr::mostrarFletes, "Courriers"},
-    {"pagos", &KRMPreferenciasWCtr::mostrarTipoPagos, "Payment Methods"},
+    {"software", &KRMPreferenciasWCtr::mostrarSoftware, "Software", "autoactualizaBtn"},
+    {"personal", &KRMPreferenciasWCtr::mostrarPersonal, "Preferences", "nombreTF"},
+    {"unidades", &KRMPreferenciasWCtr::mostrarUnidades, "Units", "cmBtn"},
+    {"disciplinas", &KRMPreferenciasWCtr::mostrarDisciplinas, "Disciplines", "disciplinasTV"},
+    {"impuestos", &KRMPreferenciasWCtr::mostrarImpuestos, "Taxes", "impuestosTV"},
+    {"fletes", &KRMPreferenciasWCtr::mostrarFletes, "Courriers", "fletesTV"},
+    {"pagos", &KRMPreferenciasWCtr::mostrarTipoPagos, "Payment Methods", "pagosTV"},
 };
+
+// Whether the part of a picture a widget covers holds more than one colour, that is, it was drawn.
+bool dibujado(const QImage& imagen, const QRect& zona) {
+    const QRect dentro = zona.intersected(imagen.rect());
+    if (dentro.isEmpty()) return false;
+    const QRgb primero = imagen.pixel(dentro.topLeft());
+    for (int y = dentro.top(); y <= dentro.bottom(); ++y)
+        for (int x = dentro.left(); x <= dentro.right(); ++x)
+            if (imagen.pixel(x, y) != primero) return true;
+    return false;
+}
 
 } // namespace
 
@@ -308,7 +320,8 @@ TEST(Preferences, TheOwnContactAndTheUnitsAreEditedInTheirPanes) {
               automatica->isChecked());
 }
 
-// With QUIRELO_SHOTS set to a folder, each pane is saved there as a picture to look at.
+// Each pane shows its own main control, drawn; with QUIRELO_SHOTS set to a folder, each pane is
+// also saved there as a picture to look at.
 TEST(Preferences, EveryPaneDraws) {
     StudioApp app;
     app.launchAndSeed();
@@ -318,8 +331,23 @@ TEST(Preferences, EveryPaneDraws) {
     for (const PanelCase& c : kPaneles) {
         SCOPED_TRACE(c.identificador);
         elegirPanel(ventana, c.identificador);
+        // Only the chosen pane's main control shows, inside the window and drawn.
+        for (const PanelCase& otro : kPaneles) {
+            auto* control = ventana->findChild<QWidget*>(otro.control);
+            ASSERT_NE(control, nullptr) << otro.control;
+            EXPECT_EQ(control->isVisible(), &otro == &c) << otro.control;
+        }
+        auto* control = ventana->findChild<QWidget*>(c.control);
+        const QRect zona(control->mapTo(ventana, QPoint()), control->size());
+        EXPECT_TRUE(ventana->rect().contains(zona)) << c.control;
+        if (auto* tabla = qobject_cast<QTableView*>(control)) {
+            EXPECT_GT(tabla->model()->rowCount(), 0);
+        }
         const QImage imagen = ventana->grab().toImage();
         ASSERT_FALSE(imagen.isNull());
+        const qreal escala = imagen.devicePixelRatio();
+        const QRect zonaImagen(zona.topLeft() * escala, zona.size() * escala);
+        EXPECT_TRUE(dibujado(imagen, zonaImagen)) << c.control;
         if (!carpeta.isEmpty()) {
             EXPECT_TRUE(imagen.save(carpeta + "/" + c.identificador + ".png"));
         }

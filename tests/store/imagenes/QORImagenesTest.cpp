@@ -1,5 +1,7 @@
 #include "store/QORImagenes.h"
 
+#include "kit/data/Decimal.h"
+
 #include "ImageFixtures.h"
 #include "TempHome.h"
 
@@ -100,6 +102,14 @@ TEST(QORImagenes, ReadsTheDictionaryValueByValue) {
          {{"exposicion", 1.0f}, {"brillo", 0.1f}},
          QColor(188, 188, 188)},
         {"contraste as a whole number", QColor(30, 250, 90), {{"contraste", 0}}, QColor(188, 188, 188)},
+        {"contraste as a short integer",
+         QColor(30, 250, 90),
+         {{"contraste", QVariant::fromValue(short(0))}},
+         QColor(188, 188, 188)},
+        {"contraste as a Decimal",
+         QColor(30, 250, 90),
+         {{"contraste", QVariant::fromValue(kit::data::Decimal::fromDouble(0))}},
+         QColor(188, 188, 188)},
         {"contraste as text holding a number",
          QColor(30, 250, 90),
          {{"contraste", " 0 "}},

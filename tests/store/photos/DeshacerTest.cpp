@@ -3,12 +3,15 @@
 #include "ImageFixtures.h"
 #include "TempHome.h"
 
+#include "store/KRMResguardo.h"
+
 #include "kit/data/Context.h"
 #include "kit/undo/UndoManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <sys/stat.h>
@@ -29,6 +32,38 @@ kit::undo::UndoManager& deshacer(testing_support::StudioApp& app) {
 
 QUrl guardada(const char* nombre, const QImage& imagen) {
     return QUrl::fromLocalFile(saved(nombre, encoded(imagen, "jpeg")));
+}
+
+// The move every backup and restore rests on: what is at the target goes first, a dangling link too,
+// and a move that fails leaves the file where it was.
+TEST(Resguardo, MovesAFileOverWhateverIsAtTheTarget) {
+    QTemporaryDir carpeta;
+    const QString desde = carpeta.filePath("desde.jpg");
+    const QString hasta = carpeta.filePath("hasta.jpg");
+    const auto escribir = [](const QString& ruta, const QByteArray& bytes) {
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write(bytes);
+    };
+
+    escribir(desde, "nuevo");
+    escribir(hasta, "viejo");
+    EXPECT_TRUE(KRMResguardo::mover(desde, hasta, "borrar", "mover"));
+    EXPECT_FALSE(KRMResguardo::existe(desde));
+    EXPECT_EQ(leer(hasta), "nuevo");
+
+    // Nothing to move: the stale target still goes.
+    EXPECT_TRUE(KRMResguardo::mover(desde, hasta, "borrar", "mover"));
+    EXPECT_FALSE(KRMResguardo::existe(hasta));
+
+    escribir(desde, "nuevo");
+    ASSERT_TRUE(QFile::link(carpeta.filePath("falta.jpg"), hasta));
+    EXPECT_TRUE(KRMResguardo::existe(hasta));
+    EXPECT_TRUE(KRMResguardo::mover(desde, hasta, "borrar", "mover"));
+    EXPECT_EQ(leer(hasta), "nuevo");
+
+    EXPECT_FALSE(KRMResguardo::mover(hasta, carpeta.filePath("no/existe.jpg"), "borrar", "mover"));
+    EXPECT_EQ(leer(hasta), "nuevo");
 }
 
 TEST_F(DeshacerTest, UndoAndRedoSwapTheThreeFilesByteForByte) {

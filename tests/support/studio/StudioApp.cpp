@@ -1,9 +1,7 @@
 #include "StudioApp.h"
 
-#include "format/TransformadoresDeValor.h"
+#include "shell/KRMArranque.h"
 #include "shell/KRMBienvenidaWCtr.h"
-#include "shell/KRMBundle.h"
-#include "store/ClasesDeRegistro.h"
 #include "store/KRMInicialDB.h"
 
 #include "kit/undo/UndoManager.h"
@@ -17,11 +15,7 @@ namespace testing_support {
 StudioApp::StudioApp()
     : application_(std::make_unique<kit::ui::Application>())
     , delegado_(std::make_unique<KRMDelegado>()) {
-    KRMBundle::cargarImagenes();
-    registrarClasesDeRegistro();
-    registrarTransformadoresDeValor();
-    application_->setDelegate(delegado_.get());
-    delegado_->cargarNibPrincipal();
+    prepararPrograma(*application_, *delegado_);
 }
 
 StudioApp::~StudioApp() {
