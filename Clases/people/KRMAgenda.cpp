@@ -6,7 +6,7 @@
 
 #include "kit/contacts/ContactKeys.h"
 #include "kit/contacts/ContactLabels.h"
-#include "kit/data/Diagnostic.h"
+#include "kit/core/Diagnostic.h"
 #include "kit/image/Decoding.h"
 
 namespace keys = kit::contacts::keys;
@@ -16,7 +16,7 @@ using kit::contacts::LabeledValue;
 namespace {
 
 void imprimir(const char* linea) {
-    kit::data::writeDiagnostic(QString::fromLatin1(linea));
+    kit::writeDiagnostic(QString::fromLatin1(linea));
 }
 
 bool esOrganizacion(const KRMAgenda::Tarjeta& contacto) {

@@ -4,7 +4,7 @@
 #include "shell/KRMDelegado.h"
 #include "store/KRMConfiguracionMO.h"
 
-#include "kit/data/Clock.h"
+#include "kit/core/Clock.h"
 #include "kit/net/Download.h"
 #include "kit/net/NetError.h"
 #include "kit/net/UrlPolicy.h"

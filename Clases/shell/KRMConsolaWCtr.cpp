@@ -6,8 +6,8 @@
 #include "store/KRMConfiguracionMO.h"
 #include "store/KRMContrladorMatrizConFotos.h"
 
-#include "kit/data/Clock.h"
-#include "kit/data/Diagnostic.h"
+#include "kit/core/Clock.h"
+#include "kit/core/Diagnostic.h"
 #include "kit/ui/Panels.h"
 
 #include <QMainWindow>
@@ -175,5 +175,5 @@ void KRMConsolaWCtr::dispararAutoupdate() {
     const QDateTime ahora = kit::Clock::now();
     const QDateTime estampa = fecha.isValid() ? fecha.toDateTime() : ahora;
     if (autoactualiza && estampa < ahora.addSecs(-86400))
-        kit::data::writeDiagnostic(QStringLiteral("colocar esto"));
+        kit::writeDiagnostic(QStringLiteral("colocar esto"));
 }

@@ -3,7 +3,7 @@
 #include "BuildSettings.h"
 #include "shell/KRMDelegado.h"
 
-#include "kit/data/Diagnostic.h"
+#include "kit/core/Diagnostic.h"
 #include "kit/net/NetError.h"
 #include "kit/net/UrlPolicy.h"
 
@@ -90,8 +90,8 @@ void KRMCuentenosVCtr::mandarMensaje() {
 void KRMCuentenosVCtr::recibirRespuestaMensaje(const kit::net::HttpResponse& respuesta) {
     if (!respuesta.ok()) {
         if (respuesta.error.code != kit::net::HttpStatus)
-            kit::data::writeDiagnostic(QStringLiteral("error al mandar mensaje foro:") +
-                                       kit::net::errorText(respuesta.error));
+            kit::writeDiagnostic(QStringLiteral("error al mandar mensaje foro:") +
+                                 kit::net::errorText(respuesta.error));
         mensajeFallo();
         return;
     }

@@ -1,5 +1,5 @@
 #include "store/KRMCertificadoMO.h"
-#include "kit/data/Clock.h"
+#include "kit/core/Clock.h"
 
 QString KRMCertificadoMO::entidad() const {
     return QStringLiteral("Certificate");

@@ -4,8 +4,8 @@
 #include "store/KRMMO.h"
 #include "store/KRMResguardo.h"
 
+#include "kit/core/Diagnostic.h"
 #include "kit/data/Context.h"
-#include "kit/data/Diagnostic.h"
 #include "kit/undo/UndoManager.h"
 
 #include <QFileInfo>
@@ -74,7 +74,7 @@ void KRMContrladorMatrizConFotos::prepararUndoImagenRuta(const QString& ruta) {
     // Without a private folder the photo stays where it is: the record goes, its files do not.
     if (respaldo.isEmpty()) {
         if (KRMResguardo::existe(ruta))
-            kit::data::writeDiagnostic(QStringLiteral("No pudo mover la imagen a borrar"));
+            kit::writeDiagnostic(QStringLiteral("No pudo mover la imagen a borrar"));
         return;
     }
     KRMResguardo::mover(ruta, respaldo, "No pudo borrar la imagen", "No pudo mover la imagen a borrar");

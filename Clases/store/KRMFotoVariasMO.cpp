@@ -1,5 +1,5 @@
 #include "store/KRMFotoVariasMO.h"
-#include "kit/data/Clock.h"
+#include "kit/core/Clock.h"
 
 QString KRMFotoVariasMO::entidad() const {
     return QStringLiteral("Image");

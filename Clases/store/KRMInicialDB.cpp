@@ -10,7 +10,7 @@
 #include "store/KRMContrladorMatrizConFotos.h"
 #include "store/KRMResguardo.h"
 
-#include "kit/data/Diagnostic.h"
+#include "kit/core/Diagnostic.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Panels.h"
 #include "kit/undo/UndoManager.h"
@@ -21,7 +21,7 @@
 namespace {
 
 void imprimir(const char* linea) {
-    kit::data::writeDiagnostic(QString::fromLatin1(linea));
+    kit::writeDiagnostic(QString::fromLatin1(linea));
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include "store/KRMResguardo.h"
 #include "store/QORImagenes.h"
 
+#include "kit/core/Diagnostic.h"
 #include "kit/data/Context.h"
-#include "kit/data/Diagnostic.h"
 #include "kit/image/Decoding.h"
 #include "kit/image/ImageError.h"
 #include "kit/image/Resampling.h"
@@ -29,7 +29,7 @@ constexpr int kLadoNormal = 800;
 constexpr int kLadoMiniatura = 200;
 
 void imprimir(const char* linea) {
-    kit::data::writeDiagnostic(QString::fromLatin1(linea));
+    kit::writeDiagnostic(QString::fromLatin1(linea));
 }
 
 // Two names of one file: copying it onto itself would first put it away and then find nothing to copy.
@@ -42,7 +42,7 @@ bool mismoArchivo(const QString& a, const QString& b) {
 }
 
 bool rechazar(kit::Error* error, const kit::Error& motivo) {
-    kit::data::writeDiagnostic(QStringLiteral("No pudo leer la imagen a importar: ") + motivo.description);
+    kit::writeDiagnostic(QStringLiteral("No pudo leer la imagen a importar: ") + motivo.description);
     kit::setError(error, motivo);
     return false;
 }

@@ -1,5 +1,5 @@
 #include "store/KRMMuestraEncMO.h"
-#include "kit/data/Clock.h"
+#include "kit/core/Clock.h"
 
 #include <QSet>
 

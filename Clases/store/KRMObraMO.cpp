@@ -1,7 +1,7 @@
 #include "store/KRMObraMO.h"
 #include "shell/KRMDelegado.h"
 
-#include "kit/data/Clock.h"
+#include "kit/core/Clock.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "store/KRMOperacionEncMO.h"
-#include "kit/data/Clock.h"
+#include "kit/core/Clock.h"
 
 QString KRMOperacionEncMO::entidad() const {
     return QStringLiteral("Sale");

@@ -1,5 +1,5 @@
 #include "store/KRMPagoMO.h"
-#include "kit/data/Clock.h"
+#include "kit/core/Clock.h"
 
 QString KRMPagoMO::entidad() const {
     return QStringLiteral("Payment");

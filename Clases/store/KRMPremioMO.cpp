@@ -1,5 +1,5 @@
 #include "store/KRMPremioMO.h"
-#include "kit/data/Clock.h"
+#include "kit/core/Clock.h"
 
 QString KRMPremioMO::entidad() const {
     return QStringLiteral("Contest");

@@ -1,5 +1,5 @@
 #include "store/KRMPrensaMO.h"
-#include "kit/data/Clock.h"
+#include "kit/core/Clock.h"
 
 QString KRMPrensaMO::entidad() const {
     return QStringLiteral("Review");

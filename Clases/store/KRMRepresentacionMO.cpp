@@ -1,5 +1,5 @@
 #include "store/KRMRepresentacionMO.h"
-#include "kit/data/Clock.h"
+#include "kit/core/Clock.h"
 
 QString KRMRepresentacionMO::entidad() const {
     return QStringLiteral("Contract");

@@ -1,6 +1,6 @@
 #include "store/KRMResguardo.h"
 
-#include "kit/data/Diagnostic.h"
+#include "kit/core/Diagnostic.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,9 +51,9 @@ bool KRMResguardo::existe(const QString& ruta) {
 bool KRMResguardo::mover(const QString& desde, const QString& hasta, const char* falloBorrar,
                          const char* falloMover) {
     // rename never replaces, so a stale file left at `hasta` makes the move fail too.
-    if (existe(hasta) && !QFile::remove(hasta)) kit::data::writeDiagnostic(QString::fromLatin1(falloBorrar));
+    if (existe(hasta) && !QFile::remove(hasta)) kit::writeDiagnostic(QString::fromLatin1(falloBorrar));
     if (!existe(desde)) return true;
     if (QFile::rename(desde, hasta)) return true;
-    kit::data::writeDiagnostic(QString::fromLatin1(falloMover));
+    kit::writeDiagnostic(QString::fromLatin1(falloMover));
     return false;
 }

@@ -4,9 +4,9 @@
 #include "kit/controllers/ArrayController.h"
 #include "kit/controllers/Markers.h"
 #include "kit/controllers/Observation.h"
+#include "kit/core/Diagnostic.h"
 #include "kit/data/AttributedText.h"
 #include "kit/data/Decimal.h"
-#include "kit/data/Diagnostic.h"
 #include "kit/data/Numbers.h"
 #include "kit/data/Object.h"
 #include "kit/format/ValueTransformer.h"
@@ -28,7 +28,7 @@ const ValueTransformer* transformerNamed(const QString& name) {
     if (name.isEmpty()) return nullptr;
     const ValueTransformer* transformer = ValueTransformer::valueTransformerForName(name);
     if (!transformer)
-        data::writeDiagnostic(QStringLiteral("kit.bind: no value transformer named \"%1\".").arg(name));
+        kit::writeDiagnostic(QStringLiteral("kit.bind: no value transformer named \"%1\".").arg(name));
     return transformer;
 }
 

@@ -2,7 +2,7 @@
 
 #include "kit/contacts/Contact.h"
 #include "kit/contacts/ContactKeys.h"
-#include "kit/data/Error.h"
+#include "kit/core/Error.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "kit/contacts/VCardReader.h"
 
 #include "kit/contacts/ContactLabels.h"
-#include "kit/data/Diagnostic.h"
+#include "kit/core/Diagnostic.h"
 
 #include <QDir>
 #include <QFile>
@@ -454,29 +454,27 @@ QList<Contact> VCardReader::readFile(const QString& path, const QString& source)
     const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        kit::data::writeDiagnostic(QStringLiteral("Could not read the address-book file \"%1\".").arg(shown));
+        kit::writeDiagnostic(QStringLiteral("Could not read the address-book file \"%1\".").arg(shown));
         return {};
     }
     // Read no more than the bound, also of a file that grows meanwhile.
     const QByteArray data = file.size() > MaxFileSize ? QByteArray() : file.read(MaxFileSize + 1);
     if (file.size() > MaxFileSize || data.size() > MaxFileSize) {
-        kit::data::writeDiagnostic(
-            QStringLiteral("Skipped the address-book file \"%1\": it is larger than %2 MB.")
-                .arg(shown)
-                .arg(MaxFileSize / (1024 * 1024)));
+        kit::writeDiagnostic(QStringLiteral("Skipped the address-book file \"%1\": it is larger than %2 MB.")
+                                 .arg(shown)
+                                 .arg(MaxFileSize / (1024 * 1024)));
         return {};
     }
     Result result = parse(data, source);
     if (result.skippedCards == 1)
-        kit::data::writeDiagnostic(
+        kit::writeDiagnostic(
             QStringLiteral("Skipped 1 unreadable card in the address-book file \"%1\".").arg(shown));
     else if (result.skippedCards > 1)
-        kit::data::writeDiagnostic(
-            QStringLiteral("Skipped %1 unreadable cards in the address-book file \"%2\".")
-                .arg(result.skippedCards)
-                .arg(shown));
+        kit::writeDiagnostic(QStringLiteral("Skipped %1 unreadable cards in the address-book file \"%2\".")
+                                 .arg(result.skippedCards)
+                                 .arg(shown));
     else if (result.contacts.isEmpty() && result.hasStrayText)
-        kit::data::writeDiagnostic(
+        kit::writeDiagnostic(
             QStringLiteral("Skipped the address-book file \"%1\": it holds no vCard.").arg(shown));
     return std::move(result.contacts);
 }

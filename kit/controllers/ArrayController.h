@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/core/Error.h"
 #include "kit/data/Context.h"
-#include "kit/data/Error.h"
 #include "kit/data/KeyValueCoding.h"
 #include "kit/data/Object.h"
 #include "kit/data/Predicate.h"

@@ -1,7 +1,7 @@
 #include "kit/data/Context.h"
 
+#include "kit/core/Diagnostic.h"
 #include "kit/data/AttributeValue.h"
-#include "kit/data/Diagnostic.h"
 #include "kit/data/Store.h"
 #include "kit/undo/UndoManager.h"
 

@@ -1,10 +1,10 @@
 #include "kit/data/Object.h"
 
+#include "kit/core/Diagnostic.h"
 #include "kit/data/AttributeValue.h"
 #include "kit/data/AttributedText.h"
 #include "kit/data/Context.h"
 #include "kit/data/Decimal.h"
-#include "kit/data/Diagnostic.h"
 #include "kit/data/Numbers.h"
 #include "kit/data/Predicate.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/data/Error.h"
+#include "kit/core/Error.h"
 #include "kit/data/Model.h"
 
 #include <QHash>

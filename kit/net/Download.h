@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HttpClient.h"
-#include "kit/data/Error.h"
+#include "kit/core/Error.h"
 #include "kit/security/Ed25519Verifier.h"
 
 #include <QObject>

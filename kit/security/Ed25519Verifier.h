@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/data/Error.h"
+#include "kit/core/Error.h"
 
 #include <QByteArray>
 #include <QString>

@@ -6,7 +6,7 @@
 
 #include "Answers.h"
 
-#include "kit/data/Clock.h"
+#include "kit/core/Clock.h"
 
 #include <QLabel>
 #include <QMainWindow>

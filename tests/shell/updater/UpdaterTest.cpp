@@ -9,7 +9,7 @@
 #include "SigningKey.h"
 #include "TempHome.h"
 
-#include "kit/data/Clock.h"
+#include "kit/core/Clock.h"
 #include "kit/undo/UndoManager.h"
 
 #include <QAction>

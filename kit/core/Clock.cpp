@@ -1,4 +1,4 @@
-#include "kit/data/Clock.h"
+#include "kit/core/Clock.h"
 
 namespace kit {
 

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-namespace kit::data {
+namespace kit {
 
 // One line on standard output, where the program's diagnostics go.
 void writeDiagnostic(const QString& line);
 
-} // namespace kit::data
+} // namespace kit

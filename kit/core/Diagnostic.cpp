@@ -1,8 +1,8 @@
-#include "kit/data/Diagnostic.h"
+#include "kit/core/Diagnostic.h"
 
 #include <cstdio>
 
-namespace kit::data {
+namespace kit {
 
 void writeDiagnostic(const QString& line) {
     const QByteArray text = line.toUtf8() + '\n';
@@ -10,4 +10,4 @@ void writeDiagnostic(const QString& line) {
     std::fflush(stdout);
 }
 
-} // namespace kit::data
+} // namespace kit
