@@ -9,7 +9,7 @@
 #include "shell/KRMArranque.h"
 #include "shell/KRMBienvenidaWCtr.h"
 #include "shell/KRMDelegado.h"
-#include "store/KRMInicialDB.h"
+#include "shell/KRMInicialDB.h"
 
 #include "kit/data/Context.h"
 #include "kit/ui/Application.h"

@@ -13,7 +13,7 @@
 #include "shell/KRMArranque.h"
 #include "shell/KRMBienvenidaWCtr.h"
 #include "shell/KRMDelegado.h"
-#include "store/KRMInicialDB.h"
+#include "shell/KRMInicialDB.h"
 #include "store/KRMMO.h"
 
 #include "kit/data/Context.h"

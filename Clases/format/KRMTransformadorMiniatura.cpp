@@ -1,6 +1,6 @@
 #include "format/KRMTransformadorMiniatura.h"
 
-#include "shell/KRMTema.h"
+#include "store/KRMEntorno.h"
 #include "store/QORImagenes.h"
 
 #include <QImage>
@@ -20,7 +20,8 @@ QVariant KRMTransformadorMiniatura::transformedValue(const QVariant& value) cons
     }
     // Scaled once per run: every empty cell shows the same picture.
     static const QImage noFoto = [] {
-        const QImage original = KRMTema::imagenNoFoto();
+        const KRMEntorno* entorno = KRMEntorno::actual();
+        const QImage original = entorno ? entorno->imagenNoFoto() : QImage();
         return original.isNull()
                    ? original
                    : original.scaled(kTamanoContenedor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

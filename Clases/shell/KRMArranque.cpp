@@ -12,5 +12,6 @@ void prepararPrograma(kit::ui::Application& aplicacion, KRMDelegado& delegado) {
     registrarClasesDeRegistro();
     registrarTransformadoresDeValor();
     aplicacion.setDelegate(&delegado);
+    KRMEntorno::setActual(&delegado);
     delegado.cargarNibPrincipal();
 }

@@ -1,6 +1,6 @@
 #include "shell/KRMBienvenidaWCtr.h"
 
-#include "store/KRMInicialDB.h"
+#include "shell/KRMInicialDB.h"
 
 KRMBienvenidaWCtr::KRMBienvenidaWCtr() = default;
 

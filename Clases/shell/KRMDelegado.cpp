@@ -5,10 +5,10 @@
 #include "people/KRMManejadorAgenda.h"
 #include "shell/KRMActualizadorWCtr.h"
 #include "shell/KRMConsolaWCtr.h"
+#include "shell/KRMInicialDB.h"
 #include "shell/KRMPreferenciasWCtr.h"
 #include "shell/KRMTema.h"
 #include "store/KRMContrladorMatrizConFotos.h"
-#include "store/KRMInicialDB.h"
 
 #include "kit/data/Predicate.h"
 #include "kit/ui/FormWindowController.h"

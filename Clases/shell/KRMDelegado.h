@@ -4,6 +4,7 @@
 #include "kit/data/Context.h"
 #include "kit/data/Model.h"
 #include "kit/ui/Application.h"
+#include "store/KRMEntorno.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,7 +33,7 @@ class UndoManager;
 // The application's delegate: the hub through which every part of the program reaches what is
 // shared: the store, the application-wide controllers, the own contact, the settings record, the
 // theme, the window controllers and the record counters.
-class KRMDelegado : public QObject, public kit::ui::ApplicationDelegate {
+class KRMDelegado : public QObject, public kit::ui::ApplicationDelegate, public KRMEntorno {
     Q_OBJECT
 public:
     KRMDelegado();
@@ -80,23 +81,25 @@ public:
     QString versionCadena() const;
 
     // Settings accessors (KRMDelegado+Settings.cpp).
-    QString unidadMedida() const;
-    QString unidadPeso() const;
+    QString unidadMedida() const override;
+    QString unidadPeso() const override;
     KRMContactoMO* registroSoyYo() const;
-    qint64 nuevoPunteroFotos();
-    qint64 nuevoPunteroObras();
-    qint64 nuevoPunteroUndoImagenes();
+    qint64 nuevoPunteroFotos() override;
+    qint64 nuevoPunteroObras() override;
+    qint64 nuevoPunteroUndoImagenes() override;
     qint64 punteroUndoImagenes() const { return punteroUndoImagenes_; }
     void setPunteroUndoImagenes(qint64 puntero) { punteroUndoImagenes_ = puntero; }
 
     // The store stack (KRMDelegado+Store.cpp).
     QString applicationDocumentsDirectory();
-    QString applicationSupportFolder();
+    QString applicationSupportFolder() override;
     std::shared_ptr<const kit::data::Model> managedObjectModel();
     kit::data::Store* persistentStoreCoordinator();
     kit::data::Context* managedObjectContext();
     void saveAction();
     kit::undo::UndoManager* windowWillReturnUndoManager();
+
+    QImage imagenNoFoto() const override;
 
     // kit::ui::ApplicationDelegate
     void applicationDidFinishLaunching() override;

@@ -1,6 +1,6 @@
 #include "store/KRMContrladorMatrizConFotos.h"
 
-#include "shell/KRMDelegado.h"
+#include "store/KRMEntorno.h"
 #include "store/KRMMO.h"
 #include "store/KRMResguardo.h"
 
@@ -59,12 +59,12 @@ void KRMContrladorMatrizConFotos::remove() {
 
 void KRMContrladorMatrizConFotos::prepararUndoImagenRuta(const QString& ruta) {
     if (ruta.isEmpty()) return;
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado) return;
+    KRMEntorno* entorno = KRMEntorno::actual();
+    if (!entorno) return;
     procesarCambios();
 
     const QString carpeta = KRMResguardo::carpetaPrivada();
-    const qint64 numero = delegado->nuevoPunteroUndoImagenes();
+    const qint64 numero = entorno->nuevoPunteroUndoImagenes();
     const QString respaldo =
         carpeta.isEmpty() ? QString() : KRMResguardo::ruta(carpeta, numero, QFileInfo(ruta).suffix());
 

@@ -2,7 +2,7 @@
 
 #include "store/KRMMO.h"
 
-#include "shell/KRMDelegado.h"
+#include "store/KRMEntorno.h"
 #include "store/KRMResguardo.h"
 #include "store/QORImagenes.h"
 
@@ -205,8 +205,8 @@ bool KRMMO::colocarOriginal(const QString& nuevo, const QString& destino, const 
 
 bool KRMMO::prepararUndoImagenRuta(const QUrl& url, const QUrl& redoURL) {
     const QString ruta = url.toLocalFile();
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado) return !KRMResguardo::existe(ruta);
+    KRMEntorno* entorno = KRMEntorno::actual();
+    if (!entorno) return !KRMResguardo::existe(ruta);
 
     const QString carpeta = KRMResguardo::subcarpeta(QStringLiteral("Quirelo"));
     if (carpeta.isEmpty()) {
@@ -214,7 +214,7 @@ bool KRMMO::prepararUndoImagenRuta(const QUrl& url, const QUrl& redoURL) {
         return !KRMResguardo::existe(ruta);
     }
     const QString respaldo =
-        KRMResguardo::ruta(carpeta, delegado->nuevoPunteroUndoImagenes(), QFileInfo(ruta).suffix());
+        KRMResguardo::ruta(carpeta, entorno->nuevoPunteroUndoImagenes(), QFileInfo(ruta).suffix());
 
     // A photo that cannot be put aside is never replaced: no step, and the caller leaves it alone.
     if (!KRMResguardo::mover(ruta, respaldo, "No pudo borrar la imagen respaldo en KRMCargador",

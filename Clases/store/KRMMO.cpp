@@ -1,7 +1,6 @@
 #include "store/KRMMO.h"
 
-#include "shell/KRMDelegado.h"
-#include "shell/KRMTema.h"
+#include "store/KRMEntorno.h"
 #include "store/QORImagenes.h"
 
 #include <QPainter>
@@ -13,8 +12,8 @@ QUrl urlDe(const QString& ruta) {
 }
 
 // The folder of the photo files, inside the data folder.
-QString carpetaImagenes(KRMDelegado& delegado) {
-    return delegado.applicationSupportFolder() + QStringLiteral("/imagenes/");
+QString carpetaImagenes(KRMEntorno& entorno) {
+    return entorno.applicationSupportFolder() + QStringLiteral("/imagenes/");
 }
 
 } // namespace
@@ -64,15 +63,14 @@ KRMMO::KeyDependencies KRMMO::keyDependencies() const {
 
 void KRMMO::awakeFromInsert() {
     Object::awakeFromInsert();
-    if (KRMDelegado* delegado = KRMDelegado::delegado())
-        setValue("registroId", delegado->nuevoPunteroFotos());
+    if (KRMEntorno* entorno = KRMEntorno::actual()) setValue("registroId", entorno->nuevoPunteroFotos());
 }
 
 QString KRMMO::fotoOriginalRuta() const {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado) return {};
+    KRMEntorno* entorno = KRMEntorno::actual();
+    if (!entorno) return {};
     const QVariant nombre = Object::value("fotoNombre");
-    if (nombre.isValid() && !nombre.isNull()) return carpetaImagenes(*delegado) + nombre.toString();
+    if (nombre.isValid() && !nombre.isNull()) return carpetaImagenes(*entorno) + nombre.toString();
     return rutaDerivada(" original.jpg");
 }
 
@@ -104,7 +102,9 @@ QImage KRMMO::fotoNormalNS() const {
 QImage KRMMO::fotoMiniaturaNS() const {
     const QUrl url = fotoMiniaturaURL();
     const QImage imagen = url.isEmpty() ? QImage() : QORImagenes::imagenCGDesdeURL(url);
-    return imagen.isNull() ? KRMTema::imagenNoFoto() : imagen;
+    if (!imagen.isNull()) return imagen;
+    const KRMEntorno* entorno = KRMEntorno::actual();
+    return entorno ? entorno->imagenNoFoto() : QImage();
 }
 
 QImage KRMMO::fotoCI() const {
@@ -139,10 +139,10 @@ QString KRMMO::imagenUID() const {
 }
 
 QString KRMMO::rutaDerivada(const char* final) const {
-    KRMDelegado* delegado = KRMDelegado::delegado();
+    KRMEntorno* entorno = KRMEntorno::actual();
     const QVariant numero = Object::value("registroId");
-    if (!delegado || !numero.isValid() || numero.isNull()) return {};
-    return carpetaImagenes(*delegado) + QStringLiteral("krm ") + QString::number(numero.toLongLong()) +
+    if (!entorno || !numero.isValid() || numero.isNull()) return {};
+    return carpetaImagenes(*entorno) + QStringLiteral("krm ") + QString::number(numero.toLongLong()) +
            QLatin1String(final);
 }
 

@@ -1,5 +1,5 @@
 #include "store/KRMObraMO.h"
-#include "shell/KRMDelegado.h"
+#include "store/KRMEntorno.h"
 
 #include "kit/core/Clock.h"
 
@@ -30,15 +30,15 @@ QString KRMObraMO::entidad() const {
 
 void KRMObraMO::awakeFromInsert() {
     KRMMO::awakeFromInsert();
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado) return;
-    setValue("codigoNumerico", delegado->nuevoPunteroObras());
+    KRMEntorno* entorno = KRMEntorno::actual();
+    if (!entorno) return;
+    setValue("codigoNumerico", entorno->nuevoPunteroObras());
     setValue("fecha_incorporacion", kit::Clock::now());
     setValue("fecha_realizacion", kit::Clock::now());
-    setValue("anchoUnidad", delegado->unidadMedida());
-    setValue("altoUnidad", delegado->unidadMedida());
-    setValue("profundoUnidad", delegado->unidadMedida());
-    setValue("pesoUnidad", delegado->unidadPeso());
+    setValue("anchoUnidad", entorno->unidadMedida());
+    setValue("altoUnidad", entorno->unidadMedida());
+    setValue("profundoUnidad", entorno->unidadMedida());
+    setValue("pesoUnidad", entorno->unidadPeso());
 }
 
 QVariant KRMObraMO::value(const QString& key) const {

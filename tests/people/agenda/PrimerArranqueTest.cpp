@@ -4,8 +4,8 @@
 
 #include "people/KRMAgenda.h"
 #include "people/KRMManejadorAgenda.h"
+#include "shell/KRMInicialDB.h"
 #include "store/KRMContactoMO.h"
-#include "store/KRMInicialDB.h"
 
 #include "kit/contacts/AddressBook.h"
 #include "kit/data/Context.h"

@@ -3,9 +3,9 @@
 
 #include "shell/KRMBienvenidaWCtr.h"
 #include "shell/KRMConsolaWCtr.h"
+#include "shell/KRMInicialDB.h"
 #include "store/KRMContactoMO.h"
 #include "store/KRMContrladorMatrizConFotos.h"
-#include "store/KRMInicialDB.h"
 
 #include "kit/data/Context.h"
 #include "kit/undo/UndoManager.h"

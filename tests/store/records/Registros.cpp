@@ -4,10 +4,6 @@
 
 namespace records_tests {
 
-void Registros::SetUp() {
-    app.launchAndSeed();
-}
-
 kit::data::Object* Registros::nuevo(const char* entidad) {
     return app.context().insertNewObject(QString::fromLatin1(entidad));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StudioApp.h"
+#include "RecordsApp.h"
 
 #include "kit/data/Object.h"
 
@@ -12,18 +12,16 @@
 
 namespace records_tests {
 
-// The program after its first run, with helpers to make the records a test needs.
+// The record layer over a store of its own, with helpers to make the records a test needs.
 class Registros : public testing::Test {
 protected:
-    void SetUp() override;
-
     kit::data::Object* nuevo(const char* entidad);
     kit::data::Object* obra(kit::data::Object* autor = nullptr, kit::data::Object* coleccion = nullptr);
     // A document line of `obra` with price, quantity and discount (absent when not given).
     kit::data::Object* linea(kit::data::Object* obra, std::optional<double> precio,
                              std::optional<double> cantidad, std::optional<double> descuento = std::nullopt);
 
-    testing_support::StudioApp app;
+    testing_support::RecordsApp app;
 };
 
 // The keys an object announces, for checking what observers are told.

@@ -9,7 +9,6 @@
 #include "format/KRMFormatoMoneda.h"
 #include "format/KRMTransformadorMiniatura.h"
 #include "format/KRMTransformadorMoneda.h"
-#include "shell/KRMTema.h"
 
 #include "kit/data/Decimal.h"
 
@@ -147,14 +146,14 @@ TEST_F(TransformadorMiniatura, AnswersTheImageAtTheUrlOrAFreshPlaceholder) {
     EXPECT_NEAR(centro.red(), 200, 8);
     EXPECT_NEAR(centro.green(), 30, 8);
 
-    const QSize original = app.delegado().tema()->noFoto().size();
+    const QSize original = app.imagenNoFoto().size();
     for (const QVariant& valor :
          {QVariant(QUrl::fromLocalFile(carpeta.filePath(QStringLiteral("falta.jpg")))), QVariant(),
           QVariant(QStringLiteral("texto"))}) {
         const QImage placeholder = transformador.transformedValue(valor).value<QImage>();
         EXPECT_EQ(placeholder.size(), QSize(100, 100));
     }
-    EXPECT_EQ(app.delegado().tema()->noFoto().size(), original);
+    EXPECT_EQ(app.imagenNoFoto().size(), original);
 }
 
 TEST_F(TransformadorMiniatura, EveryTransformerIsRegisteredByItsClassName) {

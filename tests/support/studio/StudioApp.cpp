@@ -2,7 +2,7 @@
 
 #include "shell/KRMArranque.h"
 #include "shell/KRMBienvenidaWCtr.h"
-#include "store/KRMInicialDB.h"
+#include "shell/KRMInicialDB.h"
 
 #include "kit/undo/UndoManager.h"
 

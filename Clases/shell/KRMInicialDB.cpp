@@ -1,4 +1,4 @@
-#include "store/KRMInicialDB.h"
+#include "shell/KRMInicialDB.h"
 
 #include "people/KRMAgenda.h"
 #include "people/KRMManejadorAgenda.h"

@@ -1,6 +1,7 @@
 // The settings accessors of the application's delegate: units, the own contact and the counters.
 #include "shell/KRMDelegado.h"
 
+#include "shell/KRMTema.h"
 #include "store/KRMConfiguracionMO.h"
 #include "store/KRMContactoMO.h"
 #include "store/KRMContrladorMatrizConFotos.h"
@@ -56,4 +57,8 @@ qint64 KRMDelegado::nuevoPunteroObras() {
 
 qint64 KRMDelegado::nuevoPunteroUndoImagenes() {
     return ++punteroUndoImagenes_;
+}
+
+QImage KRMDelegado::imagenNoFoto() const {
+    return KRMTema::imagenNoFoto();
 }
