@@ -178,6 +178,8 @@ void KRMActualizadorWCtr::estamparConsulta() {
         matrizConfiguracion ? matrizConfiguracion->managedObjectContext() : nullptr;
     if (!contexto) return;
     kit::undo::UndoManager* deshacer = contexto->undoManager();
+    // The user's edits of this event are registered first, so the stamp does not swallow them.
+    contexto->processPendingChanges();
     if (deshacer) deshacer->disableUndoRegistration();
     const kit::data::ObjectList seleccion = matrizConfiguracion->selectedObjects();
     if (!seleccion.isEmpty()) {

@@ -147,8 +147,13 @@ void KRMDelegado::instalarMenus(QMainWindow* ventana) {
     deshacer->setShortcut(QKeySequence::Undo);
     QAction* rehacer = edicion->addAction(tr("Redo"));
     rehacer->setShortcut(QKeySequence::Redo);
-    new kit::ui::UndoMenuActions(edicion, deshacer, rehacer,
-                                 [this] { return windowWillReturnUndoManager(); });
+    // Owned by the menu; the delegate may go first, so it is held weakly.
+    new kit::ui::UndoMenuActions(
+        edicion, deshacer, rehacer,
+        [delegado = QPointer<KRMDelegado>(this)] {
+            return delegado ? delegado->windowWillReturnUndoManager() : nullptr;
+        },
+        edicion);
 
     edicion->addSeparator();
     QAction* preferencias =
@@ -176,8 +181,8 @@ void KRMDelegado::instalarMenus(QMainWindow* ventana) {
 // settings record's own photo number: their actions wait for it.
 void KRMDelegado::actualizarAcciones() {
     const bool hayConfiguracion = registroConfiguracion() != nullptr;
-    for (QAction* accion : std::as_const(accionesConConfiguracion_))
-        accion->setEnabled(hayConfiguracion);
+    for (const QPointer<QAction>& accion : std::as_const(accionesConConfiguracion_))
+        if (accion) accion->setEnabled(hayConfiguracion);
 }
 
 KRMConsolaWCtr* KRMDelegado::consolaWCtr() {

@@ -146,16 +146,17 @@ private:
     std::unique_ptr<KRMTema> tema_;
     qint64 punteroUndoImagenes_ = 0;
 
-    std::unique_ptr<KRMConsolaWCtr> consolaWCtr_;
-    std::unique_ptr<kit::ui::WindowController> certificadosWCtr_;
-    std::unique_ptr<KRMActualizadorWCtr> actualizadorWCtr_;
-    std::unique_ptr<KRMPreferenciasWCtr> preferenciasWCtr_;
-
     QString applicationDocumentsDirectory_;
     std::shared_ptr<const kit::data::Model> managedObjectModel_;
     std::unique_ptr<kit::data::Context> managedObjectContext_;
 
     // What the main window file owns: the controllers and objects the outlets above point to.
     std::unique_ptr<QObject> nib_;
-    QList<QAction*> accionesConConfiguracion_;
+    QList<QPointer<QAction>> accionesConConfiguracion_;
+
+    // Declared last, so destroyed first: windows go before the context and controllers they show.
+    std::unique_ptr<KRMConsolaWCtr> consolaWCtr_;
+    std::unique_ptr<kit::ui::WindowController> certificadosWCtr_;
+    std::unique_ptr<KRMActualizadorWCtr> actualizadorWCtr_;
+    std::unique_ptr<KRMPreferenciasWCtr> preferenciasWCtr_;
 };

@@ -47,7 +47,8 @@ void KRMContrladorMatrizConFotos::remove() {
         const QString original = registro->fotoOriginalRuta();
         const QString accion = QStringLiteral("Delete ") + registro->entidad();
 
-        removeObject(registro);
+        // A record the context refused to delete keeps its photos where they are.
+        if (!removeObject(registro)) return;
         procesarCambios();
         prepararUndoImagenRuta(miniatura);
         prepararUndoImagenRuta(normal);

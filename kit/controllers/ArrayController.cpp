@@ -571,20 +571,22 @@ void ArrayController::selectInserted(Object* object) {
 void ArrayController::remove() {
     beginChange();
     for (Object* object : selectedObjects())
-        removeObject(object);
+        if (!removeObject(object)) break;
     endChange();
 }
 
-void ArrayController::removeObject(Object* object) {
-    if (!object) return;
+bool ArrayController::removeObject(Object* object, Error* error) {
+    if (!object) return false;
     beginChange();
-    removeFromContent({object});
     const bool deletes = isContentBound() ? d_->deletesObjectsOnRemove : !d_->entityName.isEmpty();
+    bool removed = true;
     if (deletes && d_->context && !object->isDeleted())
-        d_->context->deleteObject(object);
+        removed = d_->context->deleteObject(object, error);
     else if (Object* owner = boundOwner())
         owner->removeFromMany(lastStep(d_->boundKeyPath), object);
+    if (removed) removeFromContent({object});
     endChange();
+    return removed;
 }
 
 bool ArrayController::canAdd() const {

@@ -132,11 +132,12 @@ public:
     virtual void addObject(data::Object* object);
     // Inserts at `index` of the arranged objects (clamped).
     virtual void insertObject(data::Object* object, int index);
-    // Removes the selected objects, each through removeObject().
+    // Removes the selected objects, each through removeObject(); stops at the first one refused.
     virtual void remove();
-    // Takes the object out of the content; in entity mode it is deleted from the context too (when
-    // the content is bound, only with deletesObjectsOnRemove).
-    virtual void removeObject(data::Object* object);
+    // In entity mode deletes the object from the context (when the content is bound, only with
+    // deletesObjectsOnRemove), then takes it out of the content; a refused delete leaves it in and
+    // answers false with the reason.
+    virtual bool removeObject(data::Object* object, Error* error = nullptr);
     virtual bool canAdd() const;
     virtual bool canInsert() const;
     virtual bool canRemove() const;

@@ -411,8 +411,12 @@ Object* Context::insertNewObject(const QString& entityName) {
     return object;
 }
 
-void Context::deleteObject(Object* object) {
-    if (!object || object->context_ != this || !Impl::isLive(object)) return;
+bool Context::deleteObject(Object* object, Error* error) {
+    if (!object || object->context_ != this || !Impl::isLive(object)) {
+        setError(error, Error{errorDomain, DeleteDenied, QStringLiteral("The record cannot be deleted."),
+                              QStringLiteral("It is not a record of this store, or it is deleted already.")});
+        return false;
+    }
     // The objects that go with it, then a look at what must refuse.
     QList<Object*> doomed{object};
     QSet<Object*> doomedSet{object};
@@ -437,10 +441,12 @@ void Context::deleteObject(Object* object) {
             if (relationship.deleteRule != DeleteRule::Deny) continue;
             for (Object* destination : destinationsOf(o, relationship)) {
                 if (!doomedSet.contains(destination)) {
-                    writeDiagnostic(
-                        QStringLiteral("kit.data: a %1 cannot be deleted while its \"%2\" is not empty.")
-                            .arg(o->entity_->name, relationship.name));
-                    return;
+                    const QString reason = QStringLiteral("A %1 cannot be deleted while its \"%2\" is not empty.")
+                                               .arg(o->entity_->name, relationship.name);
+                    writeDiagnostic(QStringLiteral("kit.data: ") + reason);
+                    setError(error, Error{errorDomain, DeleteDenied,
+                                          QStringLiteral("The record cannot be deleted."), reason});
+                    return false;
                 }
             }
         }
@@ -451,6 +457,7 @@ void Context::deleteObject(Object* object) {
         o->prepareForDeletion();
     for (Object* o : doomed)
         if (Impl::isLive(o)) d_->removeFromGraph(o);
+    return true;
 }
 
 QList<Object*> Context::fetch(const FetchRequest& request, Error* error) const {

@@ -40,7 +40,7 @@ class Context : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* errorDomain = "kit.data";
-    enum ErrorCode { UnknownEntity = 1, InvalidPredicate = 2, NoStore = 3, StoreAlreadyAdded = 4 };
+    enum ErrorCode { UnknownEntity = 1, InvalidPredicate = 2, NoStore = 3, StoreAlreadyAdded = 4, DeleteDenied = 5 };
 
     explicit Context(std::shared_ptr<const Model> model, QObject* parent = nullptr);
     ~Context() override;
@@ -59,8 +59,9 @@ public:
     // Inserts a new object of the entity (made by its class name) and runs awakeFromInsert.
     // Null for an unknown entity.
     Object* insertNewObject(const QString& entityName);
-    // Marks the object deleted and applies the delete rules (cascade, nullify, deny).
-    void deleteObject(Object* object);
+    // Marks the object deleted and applies the delete rules (cascade, nullify, deny). False, with
+    // the reason, when a deny rule refuses or the object is not a live one of this context.
+    bool deleteObject(Object* object, Error* error = nullptr);
 
     // Live objects of the entity (pending inserts included, deleted ones not), filtered and sorted.
     QList<Object*> fetch(const FetchRequest& request, Error* error = nullptr) const;

@@ -508,3 +508,25 @@ TEST_F(ArrayControllerTest, RearrangesAutomaticallyOnSortAndFilterKeys) {
 }
 
 } // namespace
+
+TEST(ArrayControllerDelete, ARefusedDeleteKeepsTheObjectShownAndSaysWhy) {
+    kit::data::Context context(kit::data::Model::fromJson(R"({"entities": [
+        {"name": "Owner", "relationships": [{"name": "items", "destination": "Item", "inverse": "owner",
+                                             "toMany": true, "deleteRule": "deny"}]},
+        {"name": "Item", "relationships": [{"name": "owner", "destination": "Owner", "inverse": "items"}]}]})"));
+    ArrayController owners;
+    owners.setEntityName("Owner");
+    owners.setManagedObjectContext(&context);
+    Object* owner = context.insertNewObject("Owner");
+    context.insertNewObject("Item")->setToOne("owner", owner);
+    ASSERT_EQ(owners.arrangedObjects(), ObjectList{owner});
+
+    testing::internal::CaptureStdout();
+    kit::Error error;
+    EXPECT_FALSE(owners.removeObject(owner, &error));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error.code, kit::data::Context::DeleteDenied);
+    EXPECT_FALSE(owner->isDeleted());
+    EXPECT_EQ(owners.arrangedObjects(), ObjectList{owner});
+    EXPECT_EQ(owners.content(), ObjectList{owner});
+}

@@ -335,15 +335,19 @@ TEST(ContextDelete, DenyRefusesWhileTheRelationshipHoldsSomething) {
     item->setToOne("owner", owner);
 
     testing::internal::CaptureStdout();
-    context.deleteObject(owner);
+    kit::Error error;
+    EXPECT_FALSE(context.deleteObject(owner, &error));
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_EQ(error.code, Context::DeleteDenied);
+    EXPECT_TRUE(error.reason.contains("items")) << error.reason.toStdString();
     EXPECT_FALSE(owner->isDeleted());
     EXPECT_EQ(item->toOne("owner"), owner);
 
-    context.deleteObject(item);
-    context.deleteObject(owner);
+    EXPECT_TRUE(context.deleteObject(item));
+    EXPECT_TRUE(context.deleteObject(owner));
     EXPECT_TRUE(owner->isDeleted());
+    EXPECT_FALSE(context.deleteObject(owner)); // gone already
 }
 
 TEST(ContextFetch, SeesPendingInsertsAndHidesDeletedObjects) {

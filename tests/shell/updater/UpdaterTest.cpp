@@ -256,6 +256,20 @@ TEST_F(Updater, StampsTheSettingsRecordWithoutAnUndoStep) {
     kit::Clock::setNow({});
 }
 
+TEST_F(Updater, TheStampKeepsTheUsersEarlierEditUndoable) {
+    kit::data::Object* configuracion = app.delegado().matrizConfiguracion()->selectedObjects().value(0);
+    ASSERT_NE(configuracion, nullptr);
+    configuracion->setValue("unidad_peso", "lb");
+    serveAnswer(answer("2.0.0"));
+    check();
+    app.endEvent();
+    ASSERT_TRUE(app.context().undoManager()->canUndo());
+    const QVariant estampa = configuracion->value("autoactualizaFecha");
+    app.context().undoManager()->undo();
+    EXPECT_NE(configuracion->value("unidad_peso"), QVariant("lb"));
+    EXPECT_EQ(configuracion->value("autoactualizaFecha"), estampa);
+}
+
 TEST_F(Updater, TheMenuActionShowsTheSheetAndAsks) {
     serveAnswer(answer("2.0.0"));
     auto* ventana = qobject_cast<QMainWindow*>(app.delegado().consolaWCtr()->window());
