@@ -139,6 +139,12 @@ const char* const kFormattedNamesOnly = "BEGIN:VCARD\r\n"
                                         "N:;;;;\r\n"
                                         "FN:Kiln Works\r\n"
                                         "X-ABShowAs:COMPANY\r\n"
+                                        "END:VCARD\r\n"
+                                        "BEGIN:VCARD\r\n"
+                                        "VERSION:3.0\r\n"
+                                        "UID:fn-same\r\n"
+                                        "FN:Taller Sur\r\n"
+                                        "ORG:Taller Sur\r\n"
                                         "END:VCARD\r\n";
 
 const char* const kNestedAgent = "BEGIN:VCARD\r\n"

@@ -28,7 +28,7 @@ extern const char* const kEmptyProperties;
 extern const char* const kGroupCards;
 // Two organisations.
 extern const char* const kTwoOrganizations;
-// A person and a company named only by FN.
+// A person and a company named only by FN, and a person whose FN is the company's name.
 extern const char* const kFormattedNamesOnly;
 // A 2.1 card with its assistant's card nested in AGENT.
 extern const char* const kNestedAgent;

@@ -290,7 +290,8 @@ TEST(VCardReader, ReadsCardsAsProgramsExportThem) {
         {"two organisations", kTwoOrganizations, {"uid two-orgs\nn Sato;Ken\norg First Gallery"}},
         {"formatted names only",
          kFormattedNamesOnly,
-         {"uid fn-person\nfn Sören Nüßlebaum", "uid fn-company\norganization\nfn Kiln Works"}},
+         {"uid fn-person\nfn Sören Nüßlebaum", "uid fn-company\norganization\nfn Kiln Works",
+          "uid fn-same\nfn Taller Sur\norg Taller Sur"}},
         {"nested agent", kNestedAgent, {"uid agent-1\nn Boss;Bea\ntel work +1 444"}},
     };
     for (const ExportCase& c : cases) {
