@@ -12,7 +12,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace kit::contacts {
@@ -63,13 +62,15 @@ public:
     QString text(const QByteArray& bytes, const QByteArray& charset, bool transferEncoded) {
         const QByteArray name = unicodeFile_ && !transferEncoded ? QByteArray() : charset.trimmed().toLower();
         if (isWindows1252(name)) return fromWindows1252(bytes);
-        if (!name.isEmpty() && !isUtf8(name)) {
-            QStringDecoder& decoder = decoders_.try_emplace(name, name.constData()).first->second;
-            if (decoder.isValid()) {
-                decoder.resetState();
-                const QString decoded = decoder.decode(bytes);
-                if (!decoder.hasError()) return decoded;
-            }
+        // A file names a few character sets; one that names a new one on every line gets no more.
+        auto found = decoders_.find(name);
+        if (found == decoders_.end() && !name.isEmpty() && !isUtf8(name) && decoders_.size() < kMaxCharsets)
+            found = decoders_.try_emplace(name, name.constData()).first;
+        if (found != decoders_.end() && found->second.isValid()) {
+            QStringDecoder& decoder = found->second;
+            decoder.resetState();
+            const QString decoded = decoder.decode(bytes);
+            if (!decoder.hasError()) return decoded;
         }
         QStringDecoder utf8(QStringDecoder::Utf8);
         const QString decoded = utf8.decode(bytes);
@@ -77,6 +78,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t kMaxCharsets = 16;
     bool unicodeFile_;
     std::map<QByteArray, QStringDecoder> decoders_;
 };
