@@ -9,6 +9,9 @@
 #include "kit/core/Diagnostic.h"
 #include "kit/image/Decoding.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 namespace keys = kit::contacts::keys;
 namespace labels = kit::contacts::labels;
 using kit::contacts::LabeledValue;
@@ -64,24 +67,44 @@ template <typename T> std::optional<T> primera(const QList<LabeledValue<T>>& lis
     return lista.first().value;
 }
 
-// The card's photo as the record's full-size photo; a photo that is no readable picture leaves the
-// record without one.
+// A card's photo is outside input: one that claims more pixels than this is refused from its header,
+// before any memory is taken for it.
+constexpr qint64 kPixelesMaximosFoto = 64'000'000;
+// The longest side of the full-size photo made from a card.
+constexpr int kLadoMaximoFoto = 8000;
+
+// The card's photo as the record's full-size photo; a photo that is no readable picture, or too large
+// a one, leaves the record without one.
 void grabarFoto(KRMContactoMO* registro, const KRMAgenda::Tarjeta& contacto) {
     if (!contacto.isKeyAvailable(keys::ImageData) || contacto.imageData().isEmpty()) return;
-    const QImage imagen = kit::image::decodeFull(contacto.imageData());
+    QByteArray datos = contacto.imageData();
+    QBuffer origen(&datos);
+    origen.open(QIODevice::ReadOnly);
+    const QSize medida = QImageReader(&origen).size();
+    if (!medida.isValid() || qint64(medida.width()) * medida.height() > kPixelesMaximosFoto) return;
+    origen.seek(0);
+    const QImage imagen = kit::image::decodeBounded(&origen, kLadoMaximoFoto);
     if (imagen.isNull()) return;
     registro->generarYGrabarImagenOriginal(imagen, QVariantMap());
+}
+
+// A card named only by its formatted name (FN) keeps that name: in the first name of a person, in the
+// company name of an organisation that names no company.
+std::optional<QString> nombreCompleto(const KRMAgenda::Tarjeta& tarjeta) {
+    if (!tarjeta.isKeyAvailable(keys::FullName) || tarjeta.fullName().isEmpty()) return std::nullopt;
+    if (!tarjeta.givenName().isEmpty() || !tarjeta.familyName().isEmpty()) return std::nullopt;
+    return tarjeta.fullName();
 }
 
 } // namespace
 
 KRMAgenda::KRMAgenda(QObject* parent)
     : QObject(parent)
-    , camposParaFetch{keys::FamilyName,       keys::GivenName,       keys::ContactType,
-                      keys::OrganizationName, keys::PostalAddresses, keys::PostalStreet,
-                      keys::PostalCity,       keys::PostalState,     keys::PostalCountry,
-                      keys::PostalCode,       keys::PhoneNumbers,    keys::EmailAddresses,
-                      keys::UrlAddresses,     keys::ImageData,       keys::ThumbnailImageData} {}
+    , camposParaFetch{
+          keys::FamilyName,      keys::GivenName,    keys::ContactType,        keys::OrganizationName,
+          keys::PostalAddresses, keys::PostalStreet, keys::PostalCity,         keys::PostalState,
+          keys::PostalCountry,   keys::PostalCode,   keys::PhoneNumbers,       keys::EmailAddresses,
+          keys::UrlAddresses,    keys::ImageData,    keys::ThumbnailImageData, keys::FullName} {}
 
 std::optional<KRMAgenda::Tarjeta> KRMAgenda::contactoYo() {
     std::optional<Tarjeta> yo = store.meCard({keys::FamilyName, keys::GivenName});
@@ -114,10 +137,19 @@ void KRMAgenda::importarContacto(const Tarjeta& contacto, KRMContrladorMatrizCon
     const auto siDisponible = [&](const QString& clave, const QString& valor) {
         return tarjeta.isKeyAvailable(clave) ? QVariant(texto(valor)) : QVariant();
     };
-    registro->setValue("nombre", siDisponible(keys::GivenName, tarjeta.givenName()));
+    const std::optional<QString> completo = nombreCompleto(tarjeta);
+    const bool empresa = esOrganizacion(tarjeta);
+    QVariant nombre = siDisponible(keys::GivenName, tarjeta.givenName());
+    QVariant empresaNombre = siDisponible(keys::OrganizationName, tarjeta.organizationName());
+    // A formatted name that only repeats the company is no person's name.
+    if (completo && !empresa && nombre.isValid() && *completo != tarjeta.organizationName())
+        nombre = *completo;
+    if (completo && empresa && empresaNombre.isValid() && tarjeta.organizationName().isEmpty())
+        empresaNombre = *completo;
+    registro->setValue("nombre", nombre);
     registro->setValue("apellido", siDisponible(keys::FamilyName, tarjeta.familyName()));
-    registro->setValue("empresaNombre", siDisponible(keys::OrganizationName, tarjeta.organizationName()));
-    registro->setValue("esEmpresa", esOrganizacion(tarjeta));
+    registro->setValue("empresaNombre", empresaNombre);
+    registro->setValue("esEmpresa", empresa);
     // The address is chosen once for its five fields.
     const std::optional<Direccion> direccion = elegirDireccion(tarjeta);
     const auto campo = [&](const QString& clave, PropiedadDireccion propiedad) {

@@ -40,7 +40,8 @@ public:
     std::optional<QString> elegirCelular(const Tarjeta& contacto) const;
     std::optional<QString> elegirWebpage(const Tarjeta& contacto) const;
 
-    // The keys asked for when a card is imported.
+    // The keys asked for when a card is imported; the formatted name names a card that has no
+    // structured name.
     const QStringList camposParaFetch;
     const kit::contacts::AddressBook store;
 };

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
 #include <QUuid>
 
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -22,7 +24,67 @@ constexpr int kMaxPropertiesPerCard = 10000;
 // Identifiers of cards without UID are name-based UUIDs in this namespace.
 const QUuid kDerivedIdentifierNamespace("{6f1c3a52-8d0e-4b7a-9c21-5e4f3a2b1d07}");
 
+// Windows-1252 at 0x80-0x9F; its other bytes are Latin-1's.
+constexpr char16_t kWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromWindows1252(QByteArrayView bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char byte : bytes) {
+        const auto c = uchar(byte);
+        *out++ = c >= 0x80 && c < 0xA0 ? QChar(kWindows1252High[c - 0x80]) : QChar(c);
+    }
+    return text;
+}
+
+// Latin-1 as files label it is nearly always Windows-1252, which only adds printable characters.
+bool isWindows1252(const QByteArray& charset) {
+    static const QList<QByteArray> names = {"windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1",
+                                            "iso_8859-1",   "latin1", "latin-1",  "us-ascii",   "ascii"};
+    return names.contains(charset);
+}
+
+bool isUtf8(const QByteArray& charset) {
+    return charset == "utf-8" || charset == "utf8";
+}
+
+// Turns a value's bytes into text. A file with a byte-order mark is Unicode throughout; otherwise a
+// value's CHARSET says, and bytes that name none and are not UTF-8 are Windows-1252, as the programs
+// that write such cards mean them.
+class TextDecoder {
+public:
+    explicit TextDecoder(bool unicodeFile)
+        : unicodeFile_(unicodeFile) {}
+
+    QString text(const QByteArray& bytes, const QByteArray& charset, bool transferEncoded) {
+        const QByteArray name = unicodeFile_ && !transferEncoded ? QByteArray() : charset.trimmed().toLower();
+        if (isWindows1252(name)) return fromWindows1252(bytes);
+        // A file names a few character sets; one that names a new one on every line gets no more.
+        auto found = decoders_.find(name);
+        if (found == decoders_.end() && !name.isEmpty() && !isUtf8(name) && decoders_.size() < kMaxCharsets)
+            found = decoders_.try_emplace(name, name.constData()).first;
+        if (found != decoders_.end() && found->second.isValid()) {
+            QStringDecoder& decoder = found->second;
+            decoder.resetState();
+            const QString decoded = decoder.decode(bytes);
+            if (!decoder.hasError()) return decoded;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8.decode(bytes);
+        return utf8.hasError() ? fromWindows1252(bytes) : decoded;
+    }
+
+private:
+    static constexpr std::size_t kMaxCharsets = 16;
+    bool unicodeFile_;
+    std::map<QByteArray, QStringDecoder> decoders_;
+};
+
 struct Property {
+    TextDecoder* decoder = nullptr;
     QByteArray group;                                // upper case, empty when the property has none
     QByteArray name;                                 // upper case
     QHash<QByteArray, QList<QByteArray>> parameters; // names upper case; TYPE values lower case
@@ -42,6 +104,10 @@ struct CardDraft {
     Contact contact;
     bool broken = false;
     bool organization = false;
+    bool group = false; // a list of other cards, not a contact
+    bool preferredOrganization = false;
+    bool agentFollows = false; // a 2.1 AGENT whose card comes on the next lines
+    int nestedCards = 0;       // depth inside such a card, whose lines are skipped
     int properties = 0;
     QList<GroupedEntry<QString>> phones;
     QList<GroupedEntry<QString>> emails;
@@ -86,11 +152,21 @@ QByteArray unquoted(QByteArrayView text) {
     return text.toByteArray();
 }
 
+// A bare value is a 2.1 parameter named by its value: "TEL;CELL:" is a type, "PHOTO;BASE64:" an
+// encoding, "PHOTO;URL:" a value kind.
+QByteArray bareParameterName(QByteArrayView value) {
+    static const QList<QByteArray> encodings = {"BASE64", "QUOTED-PRINTABLE", "8BIT", "7BIT"};
+    static const QList<QByteArray> kinds = {"INLINE", "URL", "URI", "CID", "CONTENT-ID"};
+    const QByteArray upper = value.trimmed().toByteArray().toUpper();
+    if (encodings.contains(upper)) return "ENCODING";
+    if (kinds.contains(upper)) return "VALUE";
+    return "TYPE";
+}
+
 void addParameter(Property& property, QByteArrayView piece) {
     const qsizetype equals = piece.indexOf('=');
-    // A bare value ("TEL;CELL:") is a 2.1 type.
     const QByteArray name =
-        equals < 0 ? QByteArray("TYPE") : piece.first(equals).trimmed().toByteArray().toUpper();
+        equals < 0 ? bareParameterName(piece) : piece.first(equals).trimmed().toByteArray().toUpper();
     const QByteArrayView values = equals < 0 ? piece : piece.sliced(equals + 1);
     QList<QByteArray>& list = property.parameters[name];
     for (QByteArrayView value : splitOutsideQuotes(values, ',')) {
@@ -162,11 +238,11 @@ bool isQuotedPrintable(const QByteArray& line) {
     return colon >= 0 && line.first(colon).toUpper().contains("QUOTED-PRINTABLE");
 }
 
-// Character sets are ignored: text is read as UTF-8.
 QString rawText(const Property& property) {
+    const QByteArray charset = property.parameter("CHARSET");
     if (property.parameter("ENCODING").compare("QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
-        return QString::fromUtf8(decodeQuotedPrintable(property.value));
-    return QString::fromUtf8(property.value);
+        return property.decoder->text(decodeQuotedPrintable(property.value), charset, true);
+    return property.decoder->text(property.value, charset, false);
 }
 
 QString unescaped(QStringView text) {
@@ -270,8 +346,15 @@ void addEntry(QList<GroupedEntry<T>>& list, const Property& property, T value, b
 
 PostalAddress postalAddress(const Property& property) {
     const QStringList parts = components(rawText(property), 7);
+    // The street shows every line that has no field of its own: address books put a suite, or the
+    // whole address, in the extended part, and a post-office box in the first.
+    QStringList lines;
+    for (const int part : {2, 1, 0}) {
+        const QString line = parts[part].trimmed();
+        if (!line.isEmpty() && !lines.contains(line)) lines.append(line);
+    }
     PostalAddress address;
-    address.setStreet(parts[2].trimmed());
+    address.setStreet(lines.join(u'\n'));
     address.setCity(parts[3].trimmed());
     address.setState(parts[4].trimmed());
     address.setPostalCode(parts[5].trimmed());
@@ -284,36 +367,60 @@ QString phoneNumber(const Property& property) {
     return number.startsWith(u"tel:", Qt::CaseInsensitive) ? number.mid(4).trimmed() : number;
 }
 
+// "2.1", "3.0", "4.0", also written "4".
+bool isKnownVersion(QByteArrayView version) {
+    version = version.trimmed();
+    if (version.isEmpty() || version[0] < '2' || version[0] > '4') return false;
+    if (version.size() == 1) return true;
+    if (version.size() == 2 || version[1] != '.') return false;
+    for (char c : version.sliced(2)) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// An empty property is no entry: it must not win over a full one.
 void applyProperty(CardDraft& draft, const Property& property) {
     Contact& contact = draft.contact;
     const QByteArray& name = property.name;
+    draft.agentFollows = name == "AGENT" && property.value.trimmed().isEmpty();
     if (name == "VERSION") {
-        const QByteArray version = property.value.trimmed();
-        draft.broken |= version != "2.1" && version != "3.0" && version != "4.0";
+        draft.broken |= !isKnownVersion(property.value);
     } else if (name == "N") {
         const QStringList parts = components(rawText(property), 3);
         contact.setFamilyName(parts[0].trimmed());
         contact.setGivenName(parts[1].trimmed());
         contact.setMiddleName(parts[2].trimmed());
     } else if (name == "FN") {
-        contact.setFullName(textValue(property));
+        if (contact.fullName().isEmpty()) contact.setFullName(textValue(property));
     } else if (name == "ORG") {
-        contact.setOrganizationName(components(rawText(property), 1).front().trimmed());
+        // The first organisation, unless a later one is the preferred.
+        const QString organization = components(rawText(property), 1).front().trimmed();
+        const bool wins =
+            contact.organizationName().isEmpty() || (preferred(property) && !draft.preferredOrganization);
+        if (!organization.isEmpty() && wins) {
+            contact.setOrganizationName(organization);
+            draft.preferredOrganization = preferred(property);
+        }
     } else if (name == "KIND") {
         const QString kind = textValue(property).toLower();
         draft.organization = kind == u"org" || kind == u"organization";
+        draft.group = kind == u"group";
+    } else if (name == "X-ADDRESSBOOKSERVER-KIND") {
+        draft.group = textValue(property).compare(u"group", Qt::CaseInsensitive) == 0;
     } else if (name == "X-ABSHOWAS") {
         draft.organization = textValue(property).compare(u"COMPANY", Qt::CaseInsensitive) == 0;
     } else if (name == "UID") {
         contact.setIdentifier(textValue(property));
     } else if (name == "TEL") {
-        addEntry(draft.phones, property, phoneNumber(property), true);
-    } else if (name == "EMAIL") {
-        addEntry(draft.emails, property, textValue(property), false);
-    } else if (name == "URL") {
-        addEntry(draft.urls, property, textValue(property), false);
+        const QString number = phoneNumber(property);
+        if (!number.isEmpty()) addEntry(draft.phones, property, number, true);
+    } else if (name == "EMAIL" || name == "URL") {
+        const QString text = textValue(property);
+        if (!text.isEmpty()) addEntry(name == "EMAIL" ? draft.emails : draft.urls, property, text, false);
     } else if (name == "ADR") {
-        addEntry(draft.addresses, property, postalAddress(property), false);
+        const PostalAddress address = postalAddress(property);
+        if (address != PostalAddress()) addEntry(draft.addresses, property, address, false);
     } else if (name == "PHOTO") {
         if (contact.imageData().isEmpty()) contact.setImageData(photoData(property));
     } else if (name == "X-ABLABEL") {
@@ -358,8 +465,9 @@ bool isMarker(const QByteArray& line, const char* marker) {
 // Takes the unfolded lines one by one and gathers the cards they make.
 class CardCollector {
 public:
-    explicit CardCollector(const QString& source)
-        : source_(source) {}
+    CardCollector(const QString& source, bool unicodeFile)
+        : source_(source)
+        , decoder_(unicodeFile) {}
 
     void take(const QByteArray& line, bool tooLong) {
         if (!tooLong && QByteArrayView(line).trimmed().isEmpty()) return;
@@ -370,9 +478,19 @@ public:
                 result_.hasStrayText = true;
             return;
         }
+        if (draft_->nestedCards > 0) {
+            if (!tooLong && isMarker(line, "BEGIN:VCARD")) ++draft_->nestedCards;
+            if (!tooLong && isMarker(line, "END:VCARD")) --draft_->nestedCards;
+            return;
+        }
         if (tooLong) {
             draft_->broken = true;
         } else if (isMarker(line, "BEGIN:VCARD")) {
+            if (draft_->agentFollows) {
+                draft_->agentFollows = false;
+                draft_->nestedCards = 1;
+                return;
+            }
             // A card that never ended.
             draft_->broken = true;
             end();
@@ -380,8 +498,14 @@ public:
         } else if (isMarker(line, "END:VCARD")) {
             end();
         } else if (!draft_->broken) {
+            draft_->broken |= ++draft_->properties > kMaxPropertiesPerCard;
+            // A line that is no property, or one of a name no card may have, is passed over.
             Property property;
-            draft_->broken |= ++draft_->properties > kMaxPropertiesPerCard || !parseProperty(line, property);
+            property.decoder = &decoder_;
+            if (!parseProperty(line, property)) {
+                draft_->agentFollows = false;
+                return;
+            }
             if (!draft_->broken) applyProperty(*draft_, property);
         }
     }
@@ -404,12 +528,13 @@ private:
         if (!draft_->broken) items_ += draft_->items();
         if (draft_->broken || items_ > VCardReader::MaxItemsPerFile)
             ++result_.skippedCards;
-        else
+        else if (!draft_->group)
             result_.contacts.append(finishedContact(*draft_, source_, position_));
         draft_.reset();
     }
 
     QString source_;
+    TextDecoder decoder_;
     VCardReader::Result result_;
     std::unique_ptr<CardDraft> draft_;
     int position_ = -1;
@@ -419,7 +544,19 @@ private:
 } // namespace
 
 VCardReader::Result VCardReader::parse(QByteArrayView data, const QString& source) {
-    CardCollector cards(source);
+    // A byte-order mark says the file is Unicode; UTF-16 is read as UTF-8 from here on.
+    bool unicodeFile = false;
+    QByteArray converted;
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        data = data.sliced(3);
+        unicodeFile = true;
+    } else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(data.startsWith("\xFF") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        converted = QString(utf16.decode(data.sliced(2))).toUtf8();
+        data = converted;
+        unicodeFile = true;
+    }
+    CardCollector cards(source, unicodeFile);
     QByteArray logical;
     bool logicalTooLong = false;
     bool quotedPrintable = false;
@@ -476,6 +613,9 @@ QList<Contact> VCardReader::readFile(const QString& path, const QString& source)
     else if (result.contacts.isEmpty() && result.hasStrayText)
         kit::writeDiagnostic(
             QStringLiteral("Skipped the address-book file \"%1\": it holds no vCard.").arg(shown));
+    else if (result.hasStrayText)
+        kit::writeDiagnostic(
+            QStringLiteral("Skipped text outside the cards of the address-book file \"%1\".").arg(shown));
     return std::move(result.contacts);
 }
 

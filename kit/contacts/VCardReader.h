@@ -8,8 +8,10 @@
 
 namespace kit::contacts {
 
-// Reads vCard 2.1, 3.0 and 4.0 cards. Outside files are untrusted: sizes are bounded, a card that
-// does not parse is skipped and the others still read, and a photo given by link is never fetched.
+// Reads vCard 2.1, 3.0 and 4.0 cards as phones, mail programs and servers write them. Outside files
+// are untrusted: sizes are bounded, a line that is no property is passed over, a card that does not
+// parse is skipped and the others still read, and a photo given by link is never fetched. Group cards
+// (lists of other cards) are no contacts and are left out.
 class VCardReader {
 public:
     static constexpr qint64 MaxFileSize = 20 * 1024 * 1024;

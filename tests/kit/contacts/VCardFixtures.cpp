@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStringEncoder>
 
 namespace contacts_fixtures {
 
@@ -51,6 +52,137 @@ const char* const kQuotedPrintable21 =
     "TEL;HOME;FAX:+49 30 1\r\n"
     "TEL;CELL;PREF:+49 170 2\r\n"
     "END:VCARD\r\n";
+
+const char* const kOutlookCharsets =
+    "BEGIN:VCARD\r\n"
+    "VERSION:2.1\r\n"
+    "UID:outlook-1\r\n"
+    "N;CHARSET=Windows-1252:N\xfc\xdflebaum;S\xf6ren\r\n"
+    "FN:S\xf6ren N\xfc\xdflebaum\r\n"
+    "ORG;CHARSET=windows-1252:Gr\xfcn \x96 Kunst \x80\r\n"
+    "ADR;HOME;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:;;Stra=DFe 5;M=F6=DFlitz;;"
+    "01234;Deutschland\r\n"
+    "ADR;WORK;CHARSET=ISO-8859-2:;;Rynek 1;Wroc\xb3"
+    "aw;;50-101;Polska\r\n"
+    "EMAIL;INTERNET;CHARSET=UTF-8:s\xc3\xb6ren@example.de\r\n"
+    "END:VCARD\r\n";
+
+const char* const kExtendedAddresses =
+    "BEGIN:VCARD\r\n"
+    "VERSION:3.0\r\n"
+    "UID:gmail-1\r\n"
+    "N:Reyes;Marta;;;\r\n"
+    "ADR;TYPE=HOME:;1600 Amphitheatre Pkwy\\nMountain View\\, CA 94043;;;;;\r\n"
+    "ADR;TYPE=WORK:PO Box 7;Suite 200;1 Main St;Springfield;IL;62701;USA\r\n"
+    "END:VCARD\r\n";
+
+const char* const kOddLines = "BEGIN:VCARD\r\n"
+                              "VERSION:4\r\n"
+                              "UID:kde-1\r\n"
+                              "X-messaging/xmpp-All:ann@jabber.example\r\n"
+                              "FN\r\n"
+                              "N:Berg;Ann;;;\r\n"
+                              "EMAIL:ann@berg.example\r\n"
+                              "END:VCARD\r\n";
+
+const char* const kEmptyProperties = "BEGIN:VCARD\r\n"
+                                     "VERSION:3.0\r\n"
+                                     "UID:empty-1\r\n"
+                                     "N:Adé;Kofi;;;\r\n"
+                                     "ADR;TYPE=HOME:;;;;;;\r\n"
+                                     "ADR;TYPE=WORK:;;9 Kiln Lane;Abuja;;;\r\n"
+                                     "TEL;TYPE=CELL:\r\n"
+                                     "TEL;TYPE=HOME:tel:\r\n"
+                                     "TEL;TYPE=WORK:+234 1\r\n"
+                                     "EMAIL;TYPE=WORK:\r\n"
+                                     "EMAIL;TYPE=HOME:kofi@home.example\r\n"
+                                     "URL:\r\n"
+                                     "END:VCARD\r\n";
+
+const char* const kGroupCards = "BEGIN:VCARD\r\n"
+                                "VERSION:3.0\r\n"
+                                "UID:group-icloud\r\n"
+                                "N:Collectors\r\n"
+                                "FN:Collectors\r\n"
+                                "X-ADDRESSBOOKSERVER-KIND:group\r\n"
+                                "X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:member-1\r\n"
+                                "END:VCARD\r\n"
+                                "BEGIN:VCARD\r\n"
+                                "VERSION:4.0\r\n"
+                                "UID:group-40\r\n"
+                                "KIND:group\r\n"
+                                "FN:Framers\r\n"
+                                "MEMBER:urn:uuid:member-1\r\n"
+                                "END:VCARD\r\n"
+                                "BEGIN:VCARD\r\n"
+                                "VERSION:3.0\r\n"
+                                "UID:member-1\r\n"
+                                "N:Lund;Eva;;;\r\n"
+                                "END:VCARD\r\n";
+
+const char* const kTwoOrganizations = "BEGIN:VCARD\r\n"
+                                      "VERSION:3.0\r\n"
+                                      "UID:two-orgs\r\n"
+                                      "N:Sato;Ken;;;\r\n"
+                                      "ORG:First Gallery;Sales\r\n"
+                                      "ORG:Second Gallery\r\n"
+                                      "END:VCARD\r\n";
+
+const char* const kFormattedNamesOnly = "BEGIN:VCARD\r\n"
+                                        "VERSION:3.0\r\n"
+                                        "UID:fn-person\r\n"
+                                        "FN:Sören Nüßlebaum\r\n"
+                                        "END:VCARD\r\n"
+                                        "BEGIN:VCARD\r\n"
+                                        "VERSION:3.0\r\n"
+                                        "UID:fn-company\r\n"
+                                        "N:;;;;\r\n"
+                                        "FN:Kiln Works\r\n"
+                                        "X-ABShowAs:COMPANY\r\n"
+                                        "END:VCARD\r\n"
+                                        "BEGIN:VCARD\r\n"
+                                        "VERSION:3.0\r\n"
+                                        "UID:fn-same\r\n"
+                                        "FN:Taller Sur\r\n"
+                                        "ORG:Taller Sur\r\n"
+                                        "END:VCARD\r\n";
+
+const char* const kNestedAgent = "BEGIN:VCARD\r\n"
+                                 "VERSION:2.1\r\n"
+                                 "N:Boss;Bea\r\n"
+                                 "AGENT:\r\n"
+                                 "BEGIN:VCARD\r\n"
+                                 "VERSION:2.1\r\n"
+                                 "UID:assistant-1\r\n"
+                                 "N:Assistant;Al\r\n"
+                                 "TEL;WORK:+1 555\r\n"
+                                 "END:VCARD\r\n"
+                                 "TEL;WORK:+1 444\r\n"
+                                 "UID:agent-1\r\n"
+                                 "END:VCARD\r\n";
+
+QByteArray threeCardsWithBom(QStringConverter::Encoding encoding) {
+    const QString cards =
+        QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bom-1\r\nN:Ærø;Zoë;;;\r\nEND:VCARD\r\n"
+                       "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bom-2\r\nN:Two;Bo;;;\r\nEND:VCARD\r\n"
+                       "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bom-3\r\nN:Three;Cy;;;\r\nEND:VCARD\r\n");
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(cards);
+}
+
+QByteArray bareParametersCard(const QByteArray& image) {
+    QByteArray photo;
+    const QByteArray base64 = image.toBase64();
+    for (qsizetype i = 0; i < base64.size(); i += 72)
+        photo += "  " + base64.mid(i, 72) + "\r\n";
+    return "BEGIN:VCARD\r\n"
+           "VERSION:2.1\r\n"
+           "UID:bare-1\r\n"
+           "N:Okoye;Ify\r\n"
+           "TEL;CELL;QUOTED-PRINTABLE:+234=20803=20555\r\n"
+           "PHOTO;PNG;BASE64:\r\n" +
+           photo + "\r\nEND:VCARD\r\n";
+}
 
 QByteArray imageBytes(const QColor& colour, const char* format, const QSize& size) {
     QImage image(size, QImage::Format_RGB32);

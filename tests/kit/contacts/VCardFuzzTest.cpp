@@ -51,7 +51,11 @@ TEST(VCardReaderFuzz, MutatedCardsNeverCrashOrHang) {
                                         kSeveralCards,
                                         kQuotedPrintable21,
                                         cardWithBase64Photo(photo),
-                                        cardWithDataUriPhoto(imageBytes(Qt::green, "PNG"))};
+                                        cardWithDataUriPhoto(imageBytes(Qt::green, "PNG")),
+                                        kOutlookCharsets,
+                                        kNestedAgent,
+                                        threeCardsWithBom(QStringConverter::Utf16LE),
+                                        bareParametersCard(photo)};
     std::mt19937 random(20240611);
     for (int i = 0; i < 4000; ++i) {
         const QByteArray input = mutated(fixtures[i % fixtures.size()], random);

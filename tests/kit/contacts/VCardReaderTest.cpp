@@ -61,7 +61,7 @@ TEST(VCardReader, ReadsAPersonCard) {
     EXPECT_EQ(addresses[0].value.postalCode(), "101233");
     EXPECT_EQ(addresses[0].value.country(), "Nigeria");
     EXPECT_EQ(addresses[1].label, labels::Work);
-    EXPECT_EQ(addresses[1].value.street(), "9 Kiln Lane");
+    EXPECT_EQ(addresses[1].value.street(), "9 Kiln Lane\nUnit 4");
 
     const auto phones = contact.phoneNumbers();
     ASSERT_EQ(phones.size(), 2);
@@ -223,15 +223,104 @@ TEST(VCardReader, Reads21QuotedPrintable) {
     EXPECT_EQ(phones[1], (LabeledValue<QString>{labels::Mobile, "+49 170 2", true}));
 }
 
+// What a card holds, a line each, leaving out what is empty.
+QString described(const Contact& contact) {
+    QStringList lines{"uid " + contact.identifier()};
+    const auto add = [&](const QString& what, const QString& value) {
+        if (!value.isEmpty()) lines << what + u' ' + QString(value).replace(u'\n', u'|');
+    };
+    if (contact.contactType() == ContactType::Organization) lines << "organization";
+    add("n", contact.familyName().isEmpty() && contact.givenName().isEmpty()
+                 ? QString()
+                 : contact.familyName() + u';' + contact.givenName());
+    add("fn", contact.fullName());
+    add("org", contact.organizationName());
+    const auto labelled = [](const char* what, const QString& label) {
+        return label.isEmpty() ? QString(what) : QString(what) + u' ' + label;
+    };
+    for (const auto& adr : contact.postalAddresses())
+        add(labelled("adr", adr.label), QStringList{adr.value.street(), adr.value.city(), adr.value.state(),
+                                                    adr.value.postalCode(), adr.value.country()}
+                                            .join(u';'));
+    for (const auto& tel : contact.phoneNumbers())
+        add(labelled("tel", tel.label), tel.value);
+    for (const auto& email : contact.emailAddresses())
+        add(labelled("email", email.label), email.value);
+    for (const auto& url : contact.urlAddresses())
+        add(labelled("url", url.label), url.value);
+    if (!contact.imageData().isEmpty()) lines << "photo";
+    return lines.join(u'\n');
+}
+
+TEST(VCardReader, ReadsCardsAsProgramsExportThem) {
+    const QByteArray png = imageBytes(QColor(20, 160, 150), "PNG");
+    struct ExportCase {
+        const char* fault;
+        QByteArray file;
+        QStringList cards;
+    };
+    const ExportCase cases[] = {
+        {"character sets",
+         kOutlookCharsets,
+         {"uid outlook-1\nn Nüßlebaum;Sören\nfn Sören Nüßlebaum\norg Grün – Kunst €\n"
+          "adr home Straße 5;Mößlitz;;01234;Deutschland\nadr work Rynek 1;Wrocław;;50-101;Polska\n"
+          "email sören@example.de"}},
+        {"extended part and PO box",
+         kExtendedAddresses,
+         {"uid gmail-1\nn Reyes;Marta\nadr home 1600 Amphitheatre Pkwy|Mountain View, CA 94043;;;;\n"
+          "adr work 1 Main St|Suite 200|PO Box 7;Springfield;IL;62701;USA"}},
+        {"UTF-8 byte-order mark",
+         threeCardsWithBom(QStringConverter::Utf8),
+         {"uid bom-1\nn Ærø;Zoë", "uid bom-2\nn Two;Bo", "uid bom-3\nn Three;Cy"}},
+        {"UTF-16 little-endian byte-order mark",
+         threeCardsWithBom(QStringConverter::Utf16LE),
+         {"uid bom-1\nn Ærø;Zoë", "uid bom-2\nn Two;Bo", "uid bom-3\nn Three;Cy"}},
+        {"UTF-16 big-endian byte-order mark",
+         threeCardsWithBom(QStringConverter::Utf16BE),
+         {"uid bom-1\nn Ærø;Zoë", "uid bom-2\nn Two;Bo", "uid bom-3\nn Three;Cy"}},
+        {"odd lines", kOddLines, {"uid kde-1\nn Berg;Ann\nemail ann@berg.example"}},
+        {"bare 2.1 parameters",
+         bareParametersCard(png),
+         {"uid bare-1\nn Okoye;Ify\ntel mobile +234 803 555\nphoto"}},
+        {"empty properties",
+         kEmptyProperties,
+         {"uid empty-1\nn Adé;Kofi\nadr work 9 Kiln Lane;Abuja;;;\ntel work +234 1\n"
+          "email home kofi@home.example"}},
+        {"group cards", kGroupCards, {"uid member-1\nn Lund;Eva"}},
+        {"two organisations", kTwoOrganizations, {"uid two-orgs\nn Sato;Ken\norg First Gallery"}},
+        {"formatted names only",
+         kFormattedNamesOnly,
+         {"uid fn-person\nfn Sören Nüßlebaum", "uid fn-company\norganization\nfn Kiln Works",
+          "uid fn-same\nfn Taller Sur\norg Taller Sur"}},
+        {"nested agent", kNestedAgent, {"uid agent-1\nn Boss;Bea\ntel work +1 444"}},
+    };
+    for (const ExportCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const VCardReader::Result result = VCardReader::parse(c.file, "export.vcf");
+        EXPECT_EQ(result.skippedCards, 0);
+        EXPECT_FALSE(result.hasStrayText);
+        QStringList cards;
+        for (const Contact& contact : result.contacts)
+            cards << described(contact);
+        EXPECT_EQ(cards.join("\n--\n").toStdString(), c.cards.join("\n--\n").toStdString());
+    }
+    EXPECT_EQ(readOne(bareParametersCard(png)).imageData(), png);
+}
+
+TEST(VCardReader, ThePreferredOrganizationWinsOverTheFirst) {
+    EXPECT_EQ(
+        readOne(card("ORG:First\r\nORG;TYPE=pref:Preferred\r\nORG;PREF=1:Later\r\n")).organizationName(),
+        "Preferred");
+    EXPECT_EQ(readOne(card("ORG:\r\nORG:Second\r\n")).organizationName(), "Second");
+}
+
 TEST(VCardReader, SkipsMalformedCardsAndKeepsTheRest) {
     struct BadCase {
         const char* name;
         QByteArray card;
     };
     const BadCase cases[] = {
-        {"a line without colon", card("N:Bad;Card;;;\r\nthis is no property\r\n")},
         {"an unknown version", "BEGIN:VCARD\r\nVERSION:9.9\r\nN:Bad;Card;;;\r\nEND:VCARD\r\n"},
-        {"a bad property name", card("N Bad:x\r\n")},
         {"a card that never ends", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bad;Card;;;\r\n"},
         {"a line over the bound", card("NOTE:" + QByteArray(VCardReader::MaxLineLength, 'x') + "\r\n")},
     };
@@ -251,7 +340,10 @@ TEST(VCardReader, ReadsAFolderAndNamesTheFilesItSkips) {
     const QString folder = testing_support::currentHome().path() + "/book";
     writeFile(folder, "a-person.vcf", kPerson);
     const QString garbage = writeFile(folder, "b-garbage.vcf", "this is not a card\r\nat all\r\n");
-    const QString partly = writeFile(folder, "c-partly.vcf", card("N:Kept;Card;;;\r\n") + card("broken\r\n"));
+    const QString partly = writeFile(
+        folder, "c-partly.vcf", card("N:Kept;Card;;;\r\n") + "BEGIN:VCARD\r\nVERSION:9.9\r\nEND:VCARD\r\n");
+    const QString stray =
+        writeFile(folder, "c-stray.vcf", "Exported by hand\r\n" + card("N:Also;Kept;;;\r\n"));
     writeFile(folder, "d-empty.vcf", "");
     writeFile(folder, "ignored.txt", kPerson);
     QFile big(folder + "/e-big.vcf");
@@ -263,16 +355,19 @@ TEST(VCardReader, ReadsAFolderAndNamesTheFilesItSkips) {
     const QList<Contact> contacts = VCardReader::readFolder(folder);
     const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
 
-    ASSERT_EQ(contacts.size(), 2);
+    ASSERT_EQ(contacts.size(), 3);
     EXPECT_EQ(contacts[0].identifier(), "person-1");
     EXPECT_EQ(contacts[1].familyName(), "Kept");
+    EXPECT_EQ(contacts[2].familyName(), "Also");
     const QStringList lines = printed.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << printed.toStdString();
+    ASSERT_EQ(lines.size(), 4) << printed.toStdString();
     EXPECT_TRUE(lines[0].contains(garbage)) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains(partly) && lines[1].contains("1 unreadable card"))
         << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].contains(folder + "/e-big.vcf") && lines[2].contains("larger than 20 MB"))
-        << lines[2].toStdString();
+    // A card lost before its BEGIN line would otherwise go unnoticed.
+    EXPECT_TRUE(lines[2].contains(stray) && lines[2].contains("outside the cards")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].contains(folder + "/e-big.vcf") && lines[3].contains("larger than 20 MB"))
+        << lines[3].toStdString();
 }
 
 TEST(VCardReader, BoundsTheEntriesKeptFromOneFile) {

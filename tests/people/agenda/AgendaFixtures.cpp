@@ -95,6 +95,85 @@ QByteArray tarjetaConFoto(const QString& uid, const QString& nombre, const QStri
     return contacts_fixtures::cardWithBase64Photo(foto, campos).replace("\r\n", "\n");
 }
 
+namespace {
+
+// Deflate writes its bits least significant first, and its Huffman codes most significant first.
+class Bits {
+public:
+    void poner(quint32 valor, int cuantos) {
+        acumulado_ |= valor << pendientes_;
+        pendientes_ += cuantos;
+        for (; pendientes_ >= 8; pendientes_ -= 8, acumulado_ >>= 8)
+            bytes_.append(char(acumulado_ & 0xFF));
+    }
+    void codigo(quint32 codigo, int largo) {
+        for (int i = largo - 1; i >= 0; --i)
+            poner((codigo >> i) & 1, 1);
+    }
+    QByteArray terminar() {
+        if (pendientes_ > 0) bytes_.append(char(acumulado_ & 0xFF));
+        return bytes_;
+    }
+
+private:
+    QByteArray bytes_;
+    quint32 acumulado_ = 0;
+    int pendientes_ = 0;
+};
+
+void ponerEntero(QByteArray& destino, quint32 valor) {
+    for (int corrimiento : {24, 16, 8, 0})
+        destino.append(char((valor >> corrimiento) & 0xFF));
+}
+
+quint32 crc32(const QByteArray& datos) {
+    quint32 crc = 0xFFFFFFFF;
+    for (char byte : datos) {
+        crc ^= uchar(byte);
+        for (int i = 0; i < 8; ++i)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void ponerTrozo(QByteArray& png, const char* tipo, const QByteArray& datos) {
+    ponerEntero(png, quint32(datos.size()));
+    const QByteArray conTipo = tipo + datos;
+    png += conTipo;
+    ponerEntero(png, crc32(conTipo));
+}
+
+} // namespace
+
+QByteArray pngInmenso(int ancho, int alto) {
+    // Every row is its filter byte and its pixels, all zero: one literal, then copies of 258 bytes.
+    const qint64 ceros = qint64(alto) * (ancho + 1);
+    Bits bits;
+    bits.poner(1, 1); // the last block
+    bits.poner(1, 2); // fixed codes
+    bits.codigo(0x30, 8);
+    qint64 quedan = ceros - 1;
+    for (; quedan >= 258; quedan -= 258) {
+        bits.codigo(0xC5, 8); // length 258
+        bits.codigo(0, 5);    // distance 1
+    }
+    for (; quedan > 0; --quedan)
+        bits.codigo(0x30, 8);
+    bits.codigo(0, 7); // end of block
+    QByteArray zlib = QByteArray("\x78\x01") + bits.terminar();
+    ponerEntero(zlib, quint32((ceros % 65521) << 16 | 1)); // Adler-32 of zeros
+
+    QByteArray cabecera;
+    ponerEntero(cabecera, quint32(ancho));
+    ponerEntero(cabecera, quint32(alto));
+    cabecera += QByteArray("\x08\x00\x00\x00\x00", 5); // 8-bit grey, not interlaced
+    QByteArray png("\x89PNG\r\n\x1a\n");
+    ponerTrozo(png, "IHDR", cabecera);
+    ponerTrozo(png, "IDAT", zlib);
+    ponerTrozo(png, "IEND", {});
+    return png;
+}
+
 bool todoDelColor(const QImage& imagen, const QColor& color, int tolerancia) {
     if (imagen.isNull()) return false;
     for (int y = 0; y < imagen.height(); ++y)

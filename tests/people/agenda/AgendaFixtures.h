@@ -30,6 +30,10 @@ inline constexpr int kAltoFoto = 32;
 // A person's card carrying an inline PNG photo, base64 folded over several lines.
 QByteArray tarjetaConFoto(const QString& uid, const QString& nombre, const QString& apellido);
 
+// A valid PNG of ancho × alto black grey pixels that is a few hundred kilobytes whatever its size: a
+// decompression bomb.
+QByteArray pngInmenso(int ancho, int alto);
+
 // Whether every pixel of `imagen` lies within `tolerancia` of `color` on each channel.
 bool todoDelColor(const QImage& imagen, const QColor& color, int tolerancia);
 

@@ -1,6 +1,7 @@
 #include "AgendaFixtures.h"
 #include "StudioApp.h"
 #include "TempHome.h"
+#include "VCardFixtures.h"
 
 #include "people/KRMAgenda.h"
 #include "people/KRMManejadorAgenda.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <optional>
 #include <utility>
@@ -140,6 +142,20 @@ const CasoImportacion kCasosImportacion[] = {
       {"webpage", "https://museo.example"}}},
 };
 
+void expectCampos(const KRMContactoMO* registro, bool esEmpresa, const Esperado& campos) {
+    EXPECT_EQ(registro->value("esEmpresa").toBool(), esEmpresa);
+    for (const auto& [clave, valor] : campos) {
+        SCOPED_TRACE(clave);
+        const QVariant leido = registro->value(clave);
+        if (valor) {
+            ASSERT_TRUE(leido.isValid());
+            EXPECT_EQ(leido.toString().toStdString(), valor->toStdString());
+        } else {
+            EXPECT_FALSE(leido.isValid()) << leido.toString().toStdString();
+        }
+    }
+}
+
 TEST_F(Importacion, FillsTheFieldsFromEachKindOfCard) {
     QByteArray todas;
     for (const CasoImportacion& caso : kCasosImportacion)
@@ -152,23 +168,136 @@ TEST_F(Importacion, FillsTheFieldsFromEachKindOfCard) {
         const QList<KRMContactoMO*> registros = importados(app.context(), caso.uid);
         ASSERT_EQ(registros.size(), 1);
         KRMContactoMO* registro = registros.first();
-        EXPECT_EQ(registro->value("esEmpresa").toBool(), caso.esEmpresa);
-        for (const auto& [clave, valor] : caso.campos) {
-            SCOPED_TRACE(clave);
-            const QVariant leido = registro->value(clave);
-            if (valor) {
-                ASSERT_TRUE(leido.isValid());
-                EXPECT_EQ(leido.toString(), *valor);
-            } else {
-                EXPECT_FALSE(leido.isValid()) << leido.toString().toStdString();
-            }
-        }
+        expectCampos(registro, caso.esEmpresa, caso.campos);
         // It joins the controller as its selection; nothing else of the record changes.
         EXPECT_TRUE(matriz->arrangedObjects().contains(registro));
         EXPECT_EQ(matriz->selectedObjects().value(0), registro);
         EXPECT_FALSE(registro->value("artista").toBool());
         EXPECT_FALSE(QFileInfo::exists(rutaFoto(registro, "original")));
     }
+}
+
+TEST_F(Importacion, ImportsCardsAsProgramsExportThem) {
+    namespace cf = contacts_fixtures;
+    struct CasoExportado {
+        const char* falta;
+        QByteArray archivo;
+        const char* uid;
+        bool esEmpresa;
+        Esperado campos;
+    };
+    const CasoExportado casos[] = {
+        {"juegos de caracteres",
+         cf::kOutlookCharsets,
+         "outlook-1",
+         false,
+         {{"nombre", "Sören"},
+          {"apellido", "Nüßlebaum"},
+          {"empresaNombre", "Grün – Kunst €"},
+          {"calle", "Straße 5"},
+          {"ciudad", "Mößlitz"},
+          {"postal", "01234"},
+          {"pais", "Deutschland"},
+          {"email", "sören@example.de"}}},
+        {"parte extendida de la dirección",
+         cf::kExtendedAddresses,
+         "gmail-1",
+         false,
+         {{"calle", "1600 Amphitheatre Pkwy\nMountain View, CA 94043"}, {"ciudad", ""}}},
+        {"marca de orden UTF-16",
+         cf::threeCardsWithBom(QStringConverter::Utf16LE),
+         "bom-1",
+         false,
+         {{"nombre", "Zoë"}, {"apellido", "Ærø"}}},
+        {"líneas raras", cf::kOddLines, "kde-1", false, {{"nombre", "Ann"}, {"email", "ann@berg.example"}}},
+        {"parámetros sueltos de 2.1",
+         cf::bareParametersCard(contacts_fixtures::imageBytes(kColorFoto, "PNG")),
+         "bare-1",
+         false,
+         {{"nombre", "Ify"}, {"celular", "+234 803 555"}}},
+        {"propiedades vacías",
+         cf::kEmptyProperties,
+         "empty-1",
+         false,
+         {{"calle", "9 Kiln Lane"},
+          {"ciudad", "Abuja"},
+          {"telefono", "+234 1"},
+          {"celular", std::nullopt},
+          {"email", "kofi@home.example"},
+          {"webpage", std::nullopt}}},
+        {"dos organizaciones",
+         cf::kTwoOrganizations,
+         "two-orgs",
+         false,
+         {{"empresaNombre", "First Gallery"}}},
+        {"persona con sólo nombre completo",
+         cf::kFormattedNamesOnly,
+         "fn-person",
+         false,
+         {{"nombre", "Sören Nüßlebaum"}, {"apellido", ""}, {"empresaNombre", ""}}},
+        {"empresa con sólo nombre completo",
+         cf::kFormattedNamesOnly,
+         "fn-company",
+         true,
+         {{"nombre", ""}, {"empresaNombre", "Kiln Works"}}},
+        {"nombre completo que repite la empresa",
+         cf::kFormattedNamesOnly,
+         "fn-same",
+         false,
+         {{"nombre", ""}, {"empresaNombre", "Taller Sur"}}},
+        {"tarjeta anidada de 2.1",
+         cf::kNestedAgent,
+         "agent-1",
+         false,
+         {{"nombre", "Bea"}, {"apellido", "Boss"}, {"telefono", "+1 444"}}},
+    };
+    for (const CasoExportado& caso : casos) {
+        SCOPED_TRACE(caso.falta);
+        cf::writeFile(AddressBook::folder(), "exportada.vcf", caso.archivo);
+        importar(caso.uid);
+        const QList<KRMContactoMO*> registros = importados(app.context(), caso.uid);
+        ASSERT_EQ(registros.size(), 1);
+        expectCampos(registros.first(), caso.esEmpresa, caso.campos);
+    }
+
+    // The photo given with bare 2.1 parameters is the record's.
+    const QImage foto =
+        kit::image::decodeFull(rutaFoto(importados(app.context(), "bare-1").value(0), "original"));
+    EXPECT_TRUE(todoDelColor(foto, kColorFoto, 12));
+
+    // Group cards and the card nested in another are no contacts of the address book.
+    for (const char* uid : {"group-icloud", "group-40", "assistant-1"}) {
+        SCOPED_TRACE(uid);
+        cf::writeFile(AddressBook::folder(), "exportada.vcf", QByteArray(cf::kGroupCards) + cf::kNestedAgent);
+        testing::internal::CaptureStdout();
+        importar(uid);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("No pudo acceder al contacto que deberia"),
+                  std::string::npos);
+        EXPECT_TRUE(importados(app.context(), uid).isEmpty());
+    }
+}
+
+TEST_F(Importacion, APhotoTooLargeForARecordIsRefusedBeforeItIsDecoded) {
+    // 67 megapixels in 400 kB.
+    ASSERT_EQ(QImage::fromData(pngInmenso(300, 200)).size(), QSize(300, 200));
+    const QByteArray bomba = pngInmenso(8200, 8200);
+    ASSERT_LT(bomba.size(), 1'000'000);
+    escribirArchivo("bomba.vcf",
+                    contacts_fixtures::cardWithBase64Photo(bomba, "UID:bomba\r\nN:Grande;Foto;;;\r\n")
+                        .replace("\r\n", "\n"));
+
+    rusage antes{};
+    getrusage(RUSAGE_SELF, &antes);
+    importar("bomba");
+    rusage despues{};
+    getrusage(RUSAGE_SELF, &despues);
+
+    const QList<KRMContactoMO*> registros = importados(app.context(), "bomba");
+    ASSERT_EQ(registros.size(), 1);
+    EXPECT_EQ(registros.first()->value("nombre").toString(), "Foto");
+    EXPECT_FALSE(QFileInfo::exists(rutaFoto(registros.first(), "original")));
+    // Decoding it would have taken 67 MB at once.
+    EXPECT_LT(despues.ru_maxrss - antes.ru_maxrss, 32 * 1024) << "kB";
 }
 
 TEST_F(Importacion, TheSameCardTwiceMakesOneContactEvenWhenTheFilterHidesIt) {
