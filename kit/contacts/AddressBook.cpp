@@ -13,7 +13,7 @@ namespace kit::contacts {
 namespace {
 
 kit::Error error(AddressBook::ErrorCode code, const QString& description) {
-    return {AddressBook::ErrorDomain, code, description, {}};
+    return {AddressBook::errorDomain, code, description, {}};
 }
 
 kit::Error notAuthorized() {

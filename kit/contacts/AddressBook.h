@@ -20,7 +20,7 @@ enum class AuthorizationStatus { NotDetermined, Denied, Authorized };
 // goes to the files afresh. While access is not authorized every read fails with NotAuthorized.
 class AddressBook {
 public:
-    static inline const QString ErrorDomain = QStringLiteral("kit.contacts");
+    static constexpr const char* errorDomain = "kit.contacts";
     enum ErrorCode { NotAuthorized = 1, NoMeCard = 2, CardNotFound = 3 };
 
     // Settings keys.

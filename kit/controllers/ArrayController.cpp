@@ -17,7 +17,6 @@ namespace {
 using data::Object;
 using data::ObjectList;
 
-const QString kDomain = QStringLiteral("kit.controllers");
 
 // What observers can see of a controller, taken before an operation and compared after it.
 struct Snapshot {
@@ -174,14 +173,14 @@ void ArrayController::setAutomaticallyPreparesContent(bool on) {
 
 bool ArrayController::fetchWithRequest(const data::FetchRequest* request, bool merge, Error* error) {
     if (!d_->context) {
-        setError(error, {kDomain, 1, QStringLiteral("There is nothing to fetch the list from."), {}});
+        setError(error, {errorDomain, NoContext, QStringLiteral("There is nothing to fetch the list from."), {}});
         return false;
     }
     data::FetchRequest own;
     if (!request) {
         if (d_->entityName.isEmpty()) {
             setError(error,
-                     {kDomain, 2, QStringLiteral("The list does not say which records it shows."), {}});
+                     {errorDomain, NoEntity, QStringLiteral("The list does not say which records it shows."), {}});
             return false;
         }
         own.entityName = d_->entityName;

@@ -42,6 +42,9 @@ namespace kit::controllers {
 class ArrayController : public QObject, public data::KeyValueCoding {
     Q_OBJECT
 public:
+    static constexpr const char* errorDomain = "kit.controllers";
+    enum ErrorCode { NoContext = 1, NoEntity = 2 };
+
     explicit ArrayController(QObject* parent = nullptr);
     ~ArrayController() override;
 

@@ -55,6 +55,9 @@ public:
     quint16 port() const { return server_.serverPort(); }
 
     const QList<Request>& requests() const { return requests_; }
+    // How many answers are past their delay (sent, or dropped with a connection the peer closed), for
+    // tests that must show nothing followed them.
+    int answersDue() const { return answersDue_; }
     QList<Request> requests(const QString& path) const;
 
 private:
@@ -73,6 +76,7 @@ private:
     QList<Connection*> connections_;
     int maxConnections_;
     int accepted_ = 0;
+    int answersDue_ = 0;
 };
 
 } // namespace testing_support

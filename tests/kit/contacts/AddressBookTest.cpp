@@ -68,7 +68,7 @@ TEST(AddressBook, ReadsFailWhileAccessIsNotAuthorized) {
         EXPECT_FALSE(book.card("person-1", keys::all(), &cardError));
         EXPECT_FALSE(book.meCard(keys::all(), &meError));
         for (const kit::Error& error : {cardsError, cardError, meError}) {
-            EXPECT_EQ(error.domain, AddressBook::ErrorDomain);
+            EXPECT_EQ(error.domain, AddressBook::errorDomain);
             EXPECT_EQ(error.code, AddressBook::NotAuthorized);
             EXPECT_FALSE(error.description.isEmpty());
         }

@@ -1,6 +1,7 @@
 #include "kit/net/Download.h"
 #include "SigningKey.h"
 #include "kit/net/NetError.h"
+#include "support/DiskLimit.h"
 #include "support/HttpServer.h"
 #include "support/TempHome.h"
 
@@ -236,4 +237,19 @@ TEST_F(DownloadTest, WriteFailuresAreReported) {
     qputenv("TMPDIR", QFile::encodeName(blocker.fileName()));
     Download noRoom(verifier);
     EXPECT_EQ(run(noRoom).code, kit::net::WriteFailed);
+}
+
+TEST_F(DownloadTest, ATemporaryFolderThatFillsUpMidwayKeepsNothing) {
+    Download download(verifier);
+    kit::Error error;
+    {
+        const testing_support::DiskLimit full(64 * 1024);
+        error = run(download);
+    }
+    EXPECT_EQ(error.code, kit::net::WriteFailed);
+    EXPECT_FALSE(error.reason.isEmpty());
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+    EXPECT_FALSE(download.save(target("app.tar.gz"), nullptr));
+    EXPECT_FALSE(QFile::exists(target("app.tar.gz")));
+    EXPECT_TRUE(server.requests("/files/app.tar.gz.sig").isEmpty());
 }

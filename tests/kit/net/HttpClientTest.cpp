@@ -108,7 +108,9 @@ TEST_F(HttpClientTest, SlowAnswerTimesOutAndAnswersOnce) {
     server.route("/slow", slow);
     const HttpResponse response = get(server.url("/slow"), 200);
     EXPECT_EQ(response.error.code, kit::net::Timeout);
-    QTest::qWait(1700);
+    // The late answer is due: give it a moment to arrive, if it comes at all.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.answersDue() > 0; }, 3000));
+    QTest::qWait(20);
     EXPECT_EQ(answers, 1);
 }
 
@@ -192,6 +194,7 @@ TEST_F(HttpClientTest, AnswerIsDroppedWhenItsContextGoes) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !server.requests().isEmpty(); }, 10000));
     delete shortLived;
     EXPECT_TRUE(QTest::qWaitFor([&] { return transfer.isNull(); }, 10000));
-    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.answersDue() > 0; }, 3000));
+    QTest::qWait(20);
     EXPECT_EQ(answers, 0);
 }

@@ -5,6 +5,7 @@
 #include "store/KRMContrladorMatrizConFotos.h"
 
 #include "Answers.h"
+#include "DiskLimit.h"
 #include "HttpServer.h"
 #include "SigningKey.h"
 #include "TempHome.h"
@@ -385,6 +386,19 @@ TEST_F(Updater, AnUnverifiedOrFailedDownloadIsDroppedAndTheUserToldWhy) {
         EXPECT_TRUE(downloadLeftovers().isEmpty());
         actualizador->cerrar();
     }
+    EXPECT_TRUE(answers.shown(Answers::Step::Kind::SavePanelSheet).empty());
+    EXPECT_TRUE(answers.shown(Answers::Step::Kind::OpenUrl).empty());
+}
+
+TEST_F(Updater, ATemporaryFolderThatFillsUpDuringTheDownloadIsReported) {
+    offerRelease();
+    check();
+    {
+        const testing_support::DiskLimit full(64 * 1024);
+        download();
+    }
+    EXPECT_TRUE(text("estadoTF").startsWith("The download could not be stored.")) << text("estadoTF").toStdString();
+    EXPECT_TRUE(downloadLeftovers().isEmpty());
     EXPECT_TRUE(answers.shown(Answers::Step::Kind::SavePanelSheet).empty());
     EXPECT_TRUE(answers.shown(Answers::Step::Kind::OpenUrl).empty());
 }
