@@ -3,6 +3,7 @@
 #include "TempHome.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+
+#include <libheif/heif.h>
 
 namespace image_fixtures {
 
@@ -65,15 +69,109 @@ QByteArray encoded(const QImage& image, const char* format, int quality, bool pr
     return bytes;
 }
 
-QByteArray withOrientation(const QByteArray& jpeg, quint16 orientation) {
+QByteArray exifWithOrientation(quint16 orientation) {
     QByteArray tiff("MM\0\x2A", 4);
     tiff += bigEndian32(8);
     tiff += bigEndian16(1); // one entry
     tiff += bigEndian16(0x0112) + bigEndian16(3) + bigEndian32(1) + bigEndian16(orientation) + bigEndian16(0);
     tiff += bigEndian32(0); // no next directory
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    return tiff;
+}
+
+QByteArray withOrientation(const QByteArray& jpeg, quint16 orientation) {
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + exifWithOrientation(orientation);
     const QByteArray segment = QByteArray("\xFF\xE1", 2) + bigEndian16(quint16(payload.size() + 2)) + payload;
     return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QByteArray pngWithOrientation(const QByteArray& png, quint16 orientation) {
+    const qsizetype afterHeader = 8 + 12 + 13; // signature, then IHDR with its 13 bytes
+    return png.left(afterHeader) + pngChunk("eXIf", exifWithOrientation(orientation)) + png.mid(afterHeader);
+}
+
+QByteArray webpWithOrientation(const QByteArray& webp, const QSize& size, quint16 orientation) {
+    if (!webp.startsWith("RIFF") || webp.mid(8, 4) != "WEBP") {
+        ADD_FAILURE() << "not a WebP file";
+        return webp;
+    }
+    QByteArray chunks = webp.mid(12);
+    if (chunks.startsWith("VP8X")) {
+        chunks[8] = char(chunks[8] | 0x08); // EXIF present
+    } else {
+        // A simple file gains the extended header that announces the EXIF chunk.
+        // Flags, three reserved bytes, then width and height less one in 24 bits each.
+        QByteArray header(11, '\0');
+        header[0] = 0x08;
+        qToLittleEndian(quint32(size.width() - 1), header.data() + 4);
+        qToLittleEndian(quint32(size.height() - 1), header.data() + 7);
+        header.truncate(10);
+        QByteArray length(4, '\0');
+        qToLittleEndian(quint32(10), length.data());
+        chunks = "VP8X" + length + header + chunks;
+    }
+    const QByteArray exif = exifWithOrientation(orientation);
+    QByteArray length(4, '\0');
+    qToLittleEndian(quint32(exif.size()), length.data());
+    chunks += "EXIF" + length + exif;
+    if (exif.size() & 1) chunks += '\0';
+    QByteArray riffSize(4, '\0');
+    qToLittleEndian(quint32(chunks.size() + 4), riffSize.data());
+    return "RIFF" + riffSize + "WEBP" + chunks;
+}
+
+QByteArray withPrecision(const QByteArray& jpeg, quint8 bits) {
+    QByteArray patched = jpeg;
+    int at = 2;
+    while (at + 5 <= patched.size() && quint8(patched[at]) == 0xFF) {
+        const quint8 code = quint8(patched[at + 1]);
+        if (code == 0xC0 || code == 0xC2) {
+            patched[at + 4] = char(bits);
+            return patched;
+        }
+        at += 2 + qFromBigEndian<quint16>(patched.constData() + at + 2);
+    }
+    ADD_FAILURE() << "no frame header in the JPEG";
+    return patched;
+}
+
+QByteArray heic(const QImage& image, int orientation, int quality) {
+    const QImage rgb =
+        image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const bool alpha = image.hasAlphaChannel();
+    heif_image* picture = nullptr;
+    heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
+                      alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &picture);
+    heif_image_add_plane(picture, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+    const int rowBytes = rgb.width() * (alpha ? 4 : 3);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rowBytes));
+    if (const QByteArray icc = image.colorSpace().iccProfile(); !icc.isEmpty())
+        heif_image_set_raw_color_profile(picture, "prof", icc.constData(), size_t(icc.size()));
+
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+    heif_encoder_set_lossy_quality(encoder, quality);
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    options->image_orientation = heif_orientation(orientation);
+    const heif_error encoded = heif_context_encode_image(context, picture, encoder, options, nullptr);
+    heif_encoding_options_free(options);
+    heif_encoder_release(encoder);
+    heif_image_release(picture);
+
+    QByteArray bytes;
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context*, const void* data, size_t size, void* target) {
+        static_cast<QByteArray*>(target)->append(static_cast<const char*>(data), qsizetype(size));
+        return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+    };
+    if (encoded.code == heif_error_Ok) heif_context_write(context, &writer, &bytes);
+    heif_context_free(context);
+    if (bytes.isEmpty()) ADD_FAILURE() << "libheif could not encode a HEIC: " << encoded.message;
+    return bytes;
 }
 
 QByteArray withFrameSize(const QByteArray& jpeg, quint16 width, quint16 height) {

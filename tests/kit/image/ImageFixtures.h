@@ -13,8 +13,19 @@ QImage marked(const QSize& size, const QColor& background, const QRect& marker, 
 
 QByteArray encoded(const QImage& image, const char* format, int quality = -1, bool progressive = false);
 
+// EXIF data (a TIFF structure) holding only the orientation tag.
+QByteArray exifWithOrientation(quint16 orientation);
 // The JPEG with an Exif segment carrying the given orientation tag, right after its start marker.
 QByteArray withOrientation(const QByteArray& jpeg, quint16 orientation);
+// The PNG with an eXIf chunk carrying the orientation, after its header chunk.
+QByteArray pngWithOrientation(const QByteArray& png, quint16 orientation);
+// The WebP of a picture of `size` with an EXIF chunk carrying the orientation.
+QByteArray webpWithOrientation(const QByteArray& webp, const QSize& size, quint16 orientation);
+// The JPEG with the sample precision of its frame header replaced (12 for a 12-bit JPEG).
+QByteArray withPrecision(const QByteArray& jpeg, quint8 bits);
+// The picture as a HEIC file through libheif, its colour space as an ICC profile, stored as it is
+// and tagged with the EXIF-style orientation (libheif writes it as rotation and mirroring).
+QByteArray heic(const QImage& image, int orientation = 1, int quality = 92);
 // The JPEG with the dimensions in its frame header replaced.
 QByteArray withFrameSize(const QByteArray& jpeg, quint16 width, quint16 height);
 // A well-formed PNG header (checksums right) that claims the given size, with no picture behind it.
