@@ -70,7 +70,7 @@ TEST(Decoding, TurnsAnOrientedPhotoUprightWithinTheBound) {
         {"turned.png", pngWithOrientation(encoded(stored, "png"), 6)},
         {"turned.tif", tiffTurned(stored, QImageIOHandler::TransformationRotate90)},
         {"turned.webp", webpWithOrientation(encoded(stored, "webp", 95), stored.size(), 6)},
-        {"turned.heic", heic(stored, 6)},
+        {"turned.heic", heic(stored, {.orientation = 6})},
     };
     struct Case {
         const char* what;
@@ -194,6 +194,8 @@ TEST(Decoding, ConvertsToSRgbThroughTheFilesProfile) {
         {"p3.tif", encoded(filled(warm, p3), "tiff"), inSRgb(warm, kP3ToSRgb, kSRgbCurve), 2},
         {"p3.webp", encoded(filled(warm, p3), "webp", 100), inSRgb(warm, kP3ToSRgb, kSRgbCurve), 4},
         {"p3.heic", heic(filled(warm, p3)), inSRgb(warm, kP3ToSRgb, kSRgbCurve), 4},
+        {"p3-nclx.heic", heic(filled(warm, p3), {.asNclx = true}), inSRgb(warm, kP3ToSRgb, kSRgbCurve), 4},
+        {"p3-10-bit.heic", heic(filled(warm, p3), {.bits = 10}), inSRgb(warm, kP3ToSRgb, kSRgbCurve), 4},
         {"p3-turned.jpg", withOrientation(encoded(turnedP3, "jpeg", 95), 6),
          inSRgb(warm, kP3ToSRgb, kSRgbCurve), 3},
         {"no-profile.jpg", encoded(filled(warm, {}), "jpeg", 95), warm, 3},
@@ -294,6 +296,21 @@ TEST(Decoding, RefusesWhatIsNotAReadablePicture) {
             EXPECT_EQ(error.code, int(c.code));
             EXPECT_TRUE(error.description.contains(c.name)) << error.description.toStdString();
         }
+    }
+}
+
+// Transparency survives the decode (white comes when a JPEG is written); 10 bits come as 16.
+TEST(Decoding, KeepsTheDepthAndAlphaOfAHeic) {
+    const QImage half = marked({64, 48}, QColor(0, 0, 0, 0), QRect(32, 0, 32, 48), QColor(200, 100, 50),
+                               QImage::Format_ARGB32);
+    for (const int bits : {8, 10}) {
+        SCOPED_TRACE(bits);
+        kit::Error error;
+        const QImage image = kit::image::decodeFull(heic(half, {.bits = bits}), &error);
+        ASSERT_FALSE(image.isNull()) << error.description.toStdString();
+        EXPECT_EQ(image.depth() > 32, bits > 8);
+        EXPECT_EQ(qAlpha(image.pixel(8, 24)), 0);
+        EXPECT_TRUE(near(image.pixel(56, 24), QColor(200, 100, 50), 4)) << std::hex << image.pixel(56, 24);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRgba64>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -134,30 +135,54 @@ QByteArray withPrecision(const QByteArray& jpeg, quint8 bits) {
     return patched;
 }
 
-QByteArray heic(const QImage& image, int orientation, int quality) {
-    const QImage rgb =
-        image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+QByteArray heic(const QImage& image, const HeicOptions& options) {
     const bool alpha = image.hasAlphaChannel();
+    const int channels = alpha ? 4 : 3;
+    const bool deep = options.bits > 8;
+    const heif_chroma chroma =
+        deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+             : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
     heif_image* picture = nullptr;
-    heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
-                      alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &picture);
-    heif_image_add_plane(picture, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
+    heif_image_create(image.width(), image.height(), heif_colorspace_RGB, chroma, &picture);
+    heif_image_add_plane(picture, heif_channel_interleaved, image.width(), image.height(), options.bits);
     int stride = 0;
     uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
-    const int rowBytes = rgb.width() * (alpha ? 4 : 3);
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rowBytes));
-    if (const QByteArray icc = image.colorSpace().iccProfile(); !icc.isEmpty())
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA64);
+    for (int y = 0; y < rgba.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgba64*>(rgba.constScanLine(y));
+        uint8_t* row = plane + qsizetype(y) * stride;
+        for (int x = 0; x < rgba.width(); ++x) {
+            const quint16 values[4] = {in[x].red(), in[x].green(), in[x].blue(), in[x].alpha()};
+            for (int c = 0; c < channels; ++c) {
+                if (deep)
+                    qToLittleEndian(quint16(values[c] >> (16 - options.bits)), row + (x * channels + c) * 2);
+                else
+                    row[x * channels + c] = uint8_t(values[c] >> 8);
+            }
+        }
+    }
+    if (options.asNclx) {
+        heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+        heif_nclx_color_profile_set_color_primaries(nclx, heif_color_primaries_SMPTE_EG_432_1);
+        heif_nclx_color_profile_set_transfer_characteristics(nclx,
+                                                             heif_transfer_characteristic_IEC_61966_2_1);
+        heif_nclx_color_profile_set_matrix_coefficients(nclx, heif_matrix_coefficients_ITU_R_BT_601_6);
+        nclx->full_range_flag = 1;
+        heif_image_set_nclx_color_profile(picture, nclx);
+        heif_nclx_color_profile_free(nclx);
+    } else if (const QByteArray icc = image.colorSpace().iccProfile(); !icc.isEmpty()) {
         heif_image_set_raw_color_profile(picture, "prof", icc.constData(), size_t(icc.size()));
+    }
 
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
-    heif_encoder_set_lossy_quality(encoder, quality);
-    heif_encoding_options* options = heif_encoding_options_alloc();
-    options->image_orientation = heif_orientation(orientation);
-    const heif_error encoded = heif_context_encode_image(context, picture, encoder, options, nullptr);
-    heif_encoding_options_free(options);
+    heif_encoder_set_lossy_quality(encoder, 92);
+    heif_encoding_options* encoding = heif_encoding_options_alloc();
+    encoding->image_orientation = heif_orientation(options.orientation);
+    encoding->macOS_compatibility_workaround_no_nclx_profile = 0;
+    const heif_error encoded = heif_context_encode_image(context, picture, encoder, encoding, nullptr);
+    heif_encoding_options_free(encoding);
     heif_encoder_release(encoder);
     heif_image_release(picture);
 

@@ -23,9 +23,14 @@ QByteArray pngWithOrientation(const QByteArray& png, quint16 orientation);
 QByteArray webpWithOrientation(const QByteArray& webp, const QSize& size, quint16 orientation);
 // The JPEG with the sample precision of its frame header replaced (12 for a 12-bit JPEG).
 QByteArray withPrecision(const QByteArray& jpeg, quint8 bits);
-// The picture as a HEIC file through libheif, its colour space as an ICC profile, stored as it is
-// and tagged with the EXIF-style orientation (libheif writes it as rotation and mirroring).
-QByteArray heic(const QImage& image, int orientation = 1, int quality = 92);
+struct HeicOptions {
+    int orientation = 1; // EXIF-style; libheif writes it as rotation and mirroring
+    int bits = 8;        // 8 or 10 a channel
+    bool asNclx = false; // a Display P3 colour space as an nclx profile rather than ICC
+};
+// The picture as a HEIC file through libheif, stored as it is, its colour space as a profile and
+// its alpha kept.
+QByteArray heic(const QImage& image, const HeicOptions& options = {});
 // The JPEG with the dimensions in its frame header replaced.
 QByteArray withFrameSize(const QByteArray& jpeg, quint16 width, quint16 height);
 // A well-formed PNG header (checksums right) that claims the given size, with no picture behind it.
