@@ -126,38 +126,6 @@ TEST(Decoding, FollowsEveryExifOrientation) {
     }
 }
 
-// Linear light of another RGB space to linear sRGB, both at D65.
-using Matrix = std::array<std::array<double, 3>, 3>;
-const Matrix kP3ToSRgb{
-    {{1.2249401, -0.2249404, 0.0}, {-0.0420569, 1.0420571, 0.0}, {-0.0196376, -0.0786361, 1.0982735}}};
-const Matrix kAdobeToSRgb{{{1.3982832, -0.3982831, 0.0}, {0.0, 1.0, 0.0}, {0.0, -0.0429383, 1.0429383}}};
-constexpr double kSRgbCurve = 0;
-constexpr double kAdobeGamma = 563.0 / 256.0;
-
-double srgbToLinear(double v) {
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-double linearToSRgb(double v) {
-    v = std::clamp(v, 0.0, 1.0);
-    return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
-}
-
-// The sRGB colour that shows the same as `stored` does in a space with that matrix and curve.
-QColor inSRgb(const QColor& stored, const Matrix& toSRgb, double gamma) {
-    const double encoded[3] = {stored.redF(), stored.greenF(), stored.blueF()};
-    double linear[3];
-    for (int i = 0; i < 3; ++i)
-        linear[i] = gamma == kSRgbCurve ? srgbToLinear(encoded[i]) : std::pow(encoded[i], gamma);
-    int out[3];
-    for (int row = 0; row < 3; ++row) {
-        const double mixed =
-            toSRgb[row][0] * linear[0] + toSRgb[row][1] * linear[1] + toSRgb[row][2] * linear[2];
-        out[row] = int(std::lround(linearToSRgb(mixed) * 255));
-    }
-    return QColor(out[0], out[1], out[2]);
-}
-
 QImage filled(const QColor& colour, const QColorSpace& space, QImage::Format format = QImage::Format_RGB32) {
     QImage image(80, 60, format);
     image.fill(colour);
@@ -187,17 +155,16 @@ TEST(Decoding, ConvertsToSRgbThroughTheFilesProfile) {
         int tolerance;
     };
     const Case cases[] = {
-        {"p3.jpg", encoded(filled(warm, p3), "jpeg", 95), inSRgb(warm, kP3ToSRgb, kSRgbCurve), 3},
-        {"adobe.jpg", encoded(filled(green, adobe), "jpeg", 95), inSRgb(green, kAdobeToSRgb, kAdobeGamma), 3},
+        {"p3.jpg", encoded(filled(warm, p3), "jpeg", 95), p3InSRgb(warm), 3},
+        {"adobe.jpg", encoded(filled(green, adobe), "jpeg", 95), adobeInSRgb(green), 3},
         {"rotated-primaries.png", encoded(filled(QColor(200, 30, 60), rotatedPrimaries()), "png"),
          QColor(60, 200, 30), 2},
-        {"p3.tif", encoded(filled(warm, p3), "tiff"), inSRgb(warm, kP3ToSRgb, kSRgbCurve), 2},
-        {"p3.webp", encoded(filled(warm, p3), "webp", 100), inSRgb(warm, kP3ToSRgb, kSRgbCurve), 4},
-        {"p3.heic", heic(filled(warm, p3)), inSRgb(warm, kP3ToSRgb, kSRgbCurve), 4},
-        {"p3-nclx.heic", heic(filled(warm, p3), {.asNclx = true}), inSRgb(warm, kP3ToSRgb, kSRgbCurve), 4},
-        {"p3-10-bit.heic", heic(filled(warm, p3), {.bits = 10}), inSRgb(warm, kP3ToSRgb, kSRgbCurve), 4},
-        {"p3-turned.jpg", withOrientation(encoded(turnedP3, "jpeg", 95), 6),
-         inSRgb(warm, kP3ToSRgb, kSRgbCurve), 3},
+        {"p3.tif", encoded(filled(warm, p3), "tiff"), p3InSRgb(warm), 2},
+        {"p3.webp", encoded(filled(warm, p3), "webp", 100), p3InSRgb(warm), 4},
+        {"p3.heic", heic(filled(warm, p3)), p3InSRgb(warm), 4},
+        {"p3-nclx.heic", heic(filled(warm, p3), {.asNclx = true}), p3InSRgb(warm), 4},
+        {"p3-10-bit.heic", heic(filled(warm, p3), {.bits = 10}), p3InSRgb(warm), 4},
+        {"p3-turned.jpg", withOrientation(encoded(turnedP3, "jpeg", 95), 6), p3InSRgb(warm), 3},
         {"no-profile.jpg", encoded(filled(warm, {}), "jpeg", 95), warm, 3},
     };
     for (const Case& c : cases) {

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,7 +50,46 @@ QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
     return bigEndian32(quint32(data.size())) + type + data + bigEndian32(crc32(type + data));
 }
 
+// Linear light of another RGB space to linear sRGB, both at D65.
+using Matrix = std::array<std::array<double, 3>, 3>;
+const Matrix kP3ToSRgb{
+    {{1.2249401, -0.2249404, 0.0}, {-0.0420569, 1.0420571, 0.0}, {-0.0196376, -0.0786361, 1.0982735}}};
+const Matrix kAdobeToSRgb{{{1.3982832, -0.3982831, 0.0}, {0.0, 1.0, 0.0}, {0.0, -0.0429383, 1.0429383}}};
+constexpr double kSRgbCurve = 0;
+constexpr double kAdobeGamma = 563.0 / 256.0;
+
+double srgbToLinear(double v) {
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double linearToSRgb(double v) {
+    v = std::clamp(v, 0.0, 1.0);
+    return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+}
+
+QColor inSRgb(const QColor& stored, const Matrix& toSRgb, double gamma) {
+    const double encoded[3] = {stored.redF(), stored.greenF(), stored.blueF()};
+    double linear[3];
+    for (int i = 0; i < 3; ++i)
+        linear[i] = gamma == kSRgbCurve ? srgbToLinear(encoded[i]) : std::pow(encoded[i], gamma);
+    int out[3];
+    for (int row = 0; row < 3; ++row) {
+        const double mixed =
+            toSRgb[row][0] * linear[0] + toSRgb[row][1] * linear[1] + toSRgb[row][2] * linear[2];
+        out[row] = int(std::lround(linearToSRgb(mixed) * 255));
+    }
+    return QColor(out[0], out[1], out[2]);
+}
+
 } // namespace
+
+QColor p3InSRgb(const QColor& stored) {
+    return inSRgb(stored, kP3ToSRgb, kSRgbCurve);
+}
+
+QColor adobeInSRgb(const QColor& stored) {
+    return inSRgb(stored, kAdobeToSRgb, kAdobeGamma);
+}
 
 QImage marked(const QSize& size, const QColor& background, const QRect& marker, const QColor& markerColor,
               QImage::Format format) {

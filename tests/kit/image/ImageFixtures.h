@@ -39,6 +39,11 @@ QByteArray pngClaiming(quint32 width, quint32 height);
 // Writes the bytes to a file of that name in the test's temporary folder; answers its path.
 QString saved(const QString& name, const QByteArray& bytes);
 
+// The sRGB colour that shows as a Display P3 or Adobe RGB colour does, worked out from each space's
+// published matrices and curves (independently of Qt's colour transforms).
+QColor p3InSRgb(const QColor& stored);
+QColor adobeInSRgb(const QColor& stored);
+
 // Every channel within `tolerance` of the colour's 8-bit values, alpha included.
 bool near(QRgb pixel, const QColor& expected, int tolerance);
 
