@@ -1,6 +1,10 @@
 #include "kit/image/Colour.h"
 
 #include <QColorSpace>
+#include <QColorTransform>
+#include <QHash>
+
+#include <mutex>
 
 namespace kit::image {
 
@@ -27,6 +31,18 @@ QImage::Format widened(const QImage& image) {
     return alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
 }
 
+// Every photo of a phone carries the same profile, and making a transform anew builds its tables
+// anew, which costs as much as converting a mid-size picture: transforms are kept by profile.
+QColorTransform toSRgbFrom(const QColorSpace& space) {
+    static std::mutex guard;
+    static QHash<QByteArray, QColorTransform> transforms;
+    const QByteArray profile = space.iccProfile();
+    const std::lock_guard lock(guard);
+    if (const auto found = transforms.constFind(profile); found != transforms.constEnd()) return *found;
+    if (transforms.size() >= 16) transforms.clear();
+    return transforms.insert(profile, space.transformationToColorSpace(QColorSpace::SRgb)).value();
+}
+
 } // namespace
 
 QImage inSRgb(QImage image) {
@@ -36,7 +52,8 @@ QImage inSRgb(QImage image) {
         image = image.convertToFormat(widened(image));
         image.setColorSpace(space);
     }
-    image.convertToColorSpace(QColorSpace::SRgb);
+    image.applyColorTransform(toSRgbFrom(space));
+    image.setColorSpace(QColorSpace::SRgb);
     return image;
 }
 

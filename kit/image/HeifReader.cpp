@@ -2,6 +2,7 @@
 
 #include <QColorSpace>
 #include <QPointF>
+#include <QRgb>
 
 #include <libheif/heif.h>
 
@@ -70,6 +71,17 @@ void widenTo16Bits(uchar* plane, int stride, int width, int height, int channels
         auto* samples = reinterpret_cast<quint16*>(plane + qsizetype(y) * stride);
         for (int i = 0; i < width * channels; ++i)
             samples[i] = quint16((quint32(samples[i]) * 65535u + top / 2) / top);
+    }
+}
+
+// Bytes R, G, B, A become the native 32-bit pixels the painter and the scalers are quickest with,
+// in place, so a large photo is never held twice.
+void swapRedAndBlue(uchar* plane, int stride, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        uchar* pixel = plane + qsizetype(y) * stride;
+        auto* out = reinterpret_cast<QRgb*>(pixel);
+        for (int x = 0; x < width; ++x, pixel += 4)
+            out[x] = qRgba(pixel[0], pixel[1], pixel[2], pixel[3]);
     }
 }
 
@@ -147,9 +159,10 @@ QImage HeifReader::read() {
                  : premultiplied ? QImage::Format_RGBA64_Premultiplied
                                  : QImage::Format_RGBA64;
     } else {
-        format = !alpha          ? QImage::Format_RGBX8888
-                 : premultiplied ? QImage::Format_RGBA8888_Premultiplied
-                                 : QImage::Format_RGBA8888;
+        swapRedAndBlue(plane, stride, width, height);
+        format = !alpha          ? QImage::Format_RGB32
+                 : premultiplied ? QImage::Format_ARGB32_Premultiplied
+                                 : QImage::Format_ARGB32;
     }
     // The pixels stay in libheif's buffer; the image frees it when its last copy goes.
     QImage image(plane, width, height, stride, format, releaseImage, decoded);
