@@ -249,6 +249,7 @@ TEST(Decoding, RefusesWhatIsNotAReadablePicture) {
         {"bomb.jpg", withFrameSize(jpeg, 30000, 20000), ErrorCode::TooLarge},
         {"twelve-bit.jpg", withPrecision(jpeg, 12), ErrorCode::UnsupportedDepth},
         {"truncated.heic", heif.left(heif.size() / 2), ErrorCode::Damaged},
+        {"bomb.heic", heicClaiming(heif, 30000, 20000), ErrorCode::TooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -177,6 +177,18 @@ QByteArray withPrecision(const QByteArray& jpeg, quint8 bits) {
     return patched;
 }
 
+QByteArray heicClaiming(const QByteArray& heic, quint32 width, quint32 height) {
+    QByteArray patched = heic;
+    int patches = 0;
+    for (qsizetype at = patched.indexOf("ispe"); at >= 0 && at + 16 <= patched.size();
+         at = patched.indexOf("ispe", at + 4), ++patches) {
+        qToBigEndian(width, patched.data() + at + 8); // after the version and flags
+        qToBigEndian(height, patched.data() + at + 12);
+    }
+    if (patches == 0) ADD_FAILURE() << "no image size in the HEIC";
+    return patched;
+}
+
 QByteArray heic(const QImage& image, const HeicOptions& options) {
     const bool alpha = image.hasAlphaChannel();
     const int channels = alpha ? 4 : 3;

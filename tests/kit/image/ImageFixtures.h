@@ -28,6 +28,8 @@ struct HeicOptions {
     int bits = 8;        // 8 or 10 a channel
     bool asNclx = false; // a Display P3 colour space as an nclx profile rather than ICC
 };
+// The HEIC with every image size in its item properties replaced.
+QByteArray heicClaiming(const QByteArray& heic, quint32 width, quint32 height);
 // The picture as a HEIC file through libheif, stored as it is, its colour space as a profile and
 // its alpha kept.
 QByteArray heic(const QImage& image, const HeicOptions& options = {});
