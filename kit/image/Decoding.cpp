@@ -1,6 +1,9 @@
 #include "kit/image/Decoding.h"
 
+#include "kit/image/Colour.h"
+#include "kit/image/HeifReader.h"
 #include "kit/image/ImageError.h"
+#include "kit/image/Orientation.h"
 #include "kit/image/Resampling.h"
 
 #include <QBuffer>
@@ -77,13 +80,81 @@ bool jpegIsComplete(const QByteArray& data) {
     return false;
 }
 
+// The sample precision in a JPEG's frame header; 0 when the data are no JPEG or have no frame.
+int jpegPrecision(const QByteArray& data) {
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype size = data.size();
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return 0;
+    qsizetype at = 2;
+    while (at + 4 <= size) {
+        if (bytes[at] != 0xFF) return 0;
+        const uchar code = bytes[at + 1];
+        if (code == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        if (code == 0xDA || code == 0xD9) return 0;
+        const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+        if (frame) return at + 4 < size ? bytes[at + 4] : 0;
+        at += 2 + ((bytes[at + 2] << 8) | bytes[at + 3]);
+    }
+    return 0;
+}
+
+QImage tooLarge(kit::Error* error, const QString& name, const QSize& size) {
+    return fail(error, ErrorCode::TooLarge, subject(name) + QStringLiteral(" is too large to open."),
+                QStringLiteral("It measures %1 × %2 pixels; pictures of up to %3 megapixels can be opened.")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(kMaxDecodedPixels / 1'000'000));
+}
+
+bool overLimit(const QSize& size) {
+    return size.isValid() && qint64(size.width()) * size.height() > kMaxDecodedPixels;
+}
+
+QImage damaged(kit::Error* error, const QString& name, const QString& reason) {
+    return fail(error, ErrorCode::Damaged, subject(name) + QStringLiteral(" is damaged or incomplete."),
+                reason);
+}
+
+// Within the bound first, so the colour transform works on as few pixels as need it; then into sRGB
+// while the picture still carries its colour space, which turning it drops.
+QImage finished(QImage image, QImageIOHandler::Transformations turn, int maxPixelSize) {
+    if (maxPixelSize != kWholePicture && std::max(image.width(), image.height()) > maxPixelSize)
+        image = scaledToBound(image, maxPixelSize);
+    return transformed(inSRgb(std::move(image)), turn);
+}
+
+QImage decodeHeif(const QByteArray& data, const QString& name, int maxPixelSize, kit::Error* error) {
+    HeifReader reader(data);
+    if (!reader.isOpen()) return damaged(error, name, reader.errorString());
+    if (overLimit(reader.size())) return tooLarge(error, name, reader.size());
+    QImage image = reader.read();
+    if (image.isNull()) return damaged(error, name, reader.errorString());
+    return finished(std::move(image), QImageIOHandler::TransformationNone, maxPixelSize);
+}
+
 QImage decodeData(const QByteArray& data, const QString& name, int maxPixelSize, kit::Error* error) {
     allowLargePictures();
+    if (HeifReader::canRead(data)) return decodeHeif(data, name, maxPixelSize, error);
+
+    // The JPEG library here reads 8-bit samples only; a deeper file is sound, just not readable.
+    if (const int precision = jpegPrecision(data); precision > 8)
+        return fail(error, ErrorCode::UnsupportedDepth,
+                    subject(name) + QStringLiteral(" is a %1-bit JPEG that cannot be read.").arg(precision),
+                    QStringLiteral("Only JPEG pictures of 8 bits a channel can be opened. Saved as TIFF, PNG "
+                                   "or an 8-bit JPEG, the picture can be imported."));
+
     QByteArray unowned = data;
     QBuffer buffer(&unowned);
     buffer.open(QIODevice::ReadOnly);
+    // The turn is applied here rather than by the reader, which would drop the colour space.
     QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
 
     if (!reader.canRead())
         return fail(error, ErrorCode::NotAnImage,
@@ -91,35 +162,28 @@ QImage decodeData(const QByteArray& data, const QString& name, int maxPixelSize,
                     QStringLiteral("It may be empty, or hold something other than a picture."));
 
     const QSize stored = reader.size();
-    if (stored.isValid() && qint64(stored.width()) * stored.height() > kMaxDecodedPixels)
-        return fail(
-            error, ErrorCode::TooLarge, subject(name) + QStringLiteral(" is too large to open."),
-            QStringLiteral("It measures %1 × %2 pixels; pictures of up to %3 megapixels can be opened.")
-                .arg(stored.width())
-                .arg(stored.height())
-                .arg(kMaxDecodedPixels / 1'000'000));
+    if (overLimit(stored)) return tooLarge(error, name, stored);
 
     if (reader.format() == "jpeg" && !jpegIsComplete(data))
-        return fail(error, ErrorCode::Damaged, subject(name) + QStringLiteral(" is damaged or incomplete."),
-                    QStringLiteral("The file ends before the picture does."));
+        return damaged(error, name, QStringLiteral("The file ends before the picture does."));
+
+    // Readers that do not apply the EXIF orientation of their format (PNG, WebP) are helped here.
+    const QImageIOHandler::Transformations turn = reader.supportsOption(QImageIOHandler::ImageTransformation)
+                                                      ? reader.transformation()
+                                                      : recordedOrientation(data, reader.format());
 
     // The scaled size applies to the picture as stored, before the orientation turns it.
     if (maxPixelSize != kWholePicture && stored.isValid()) {
-        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const bool turned = turn & QImageIOHandler::TransformationRotate90;
         const QSize upright = turned ? stored.transposed() : stored;
         const QSize target = boundedSize(upright, maxPixelSize);
         if (target != upright) reader.setScaledSize(turned ? target.transposed() : target);
     }
 
     QImage image = reader.read();
-    if (image.isNull())
-        return fail(error, ErrorCode::Damaged, subject(name) + QStringLiteral(" is damaged or incomplete."),
-                    reader.errorString());
-
+    if (image.isNull()) return damaged(error, name, reader.errorString());
     // A reader that could not tell the size beforehand decoded the whole picture.
-    if (maxPixelSize != kWholePicture && std::max(image.width(), image.height()) > maxPixelSize)
-        image = scaledToBound(image, maxPixelSize);
-    return image;
+    return finished(std::move(image), turn, maxPixelSize);
 }
 
 QImage decodeFile(const QString& path, int maxPixelSize, kit::Error* error) {
@@ -128,13 +192,13 @@ QImage decodeFile(const QString& path, int maxPixelSize, kit::Error* error) {
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, ErrorCode::CannotOpen, subject(name) + QStringLiteral(" could not be opened."),
                     file.errorString());
-    // Mapping spares a copy of a large photo; files that cannot be mapped are read.
-    if (file.size() > 0) {
-        if (const uchar* mapped = file.map(0, file.size()))
-            return decodeData(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size()),
-                              name, maxPixelSize, error);
-    }
-    return decodeData(file.readAll(), name, maxPixelSize, error);
+    // Read, never mapped: a file that shrinks while it is decoded (a sync client or a camera still
+    // writing it) would kill the program through a mapping; read, it is merely short.
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(error, ErrorCode::CannotOpen, subject(name) + QStringLiteral(" could not be read."),
+                    file.errorString());
+    return decodeData(bytes, name, maxPixelSize, error);
 }
 
 QImage decodeDevice(QIODevice* device, int maxPixelSize, kit::Error* error) {

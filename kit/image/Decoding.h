@@ -14,9 +14,11 @@ namespace kit::image {
 // header claims absurd dimensions cannot exhaust memory.
 inline constexpr qint64 kMaxDecodedPixels = 400'000'000;
 
-// Every decode turns the picture upright by its EXIF orientation and reads the full picture (never
-// an embedded preview). A file that is not a readable picture, a damaged or truncated one and one
-// over kMaxDecodedPixels give a null image and fill *error.
+// Every decode turns the picture upright by its orientation (EXIF in JPEG, PNG, TIFF and WebP; the
+// container's own in HEIF), reads the full picture (never an embedded preview) and answers it in
+// sRGB, converted through the file's colour profile. JPEG, PNG, TIFF, WebP and HEIF/HEIC among
+// others are read. A file that is not a readable picture, a damaged or truncated one, a 12-bit JPEG
+// and one over kMaxDecodedPixels give a null image and fill *error. Files are read, never mapped.
 //
 // The first decode raises QImageReader's process-wide allocation limit so that pictures up to
 // kMaxDecodedPixels at 16 bits per channel can be allocated; the pixel check above guards instead.

@@ -18,6 +18,7 @@ enum class ErrorCode {
     NoImage,           // nothing to write
     UnsupportedFormat, // no writer for the format asked for
     CannotWrite,       // the encoder or the file system failed
+    UnsupportedDepth,  // a sound file whose depth no decoder here reads (a 12-bit JPEG)
 };
 
 } // namespace kit::image

@@ -1,12 +1,17 @@
 #include "kit/image/Writing.h"
 
+#include "kit/image/Colour.h"
 #include "kit/image/ImageError.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRgba64>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace kit::image {
 
@@ -61,13 +66,35 @@ bool deliver(const QByteArray& bytes, QIODevice* device, const QString& name, ki
 
 QImage flattenedOnWhite(const QImage& image) {
     if (!image.hasAlphaChannel()) return image;
-    QImage flat(image.size(), image.depth() > 32 ? QImage::Format_RGBX64 : QImage::Format_RGB32);
+    QImage flat;
+    if (image.depth() > 32) {
+        // QPainter blends 64-bit pixels wrongly in Qt 6.4, and so does its conversion to
+        // premultiplied 64-bit, so colour is put over white by hand, exact in 16 bits.
+        const bool premultiplied = image.format() == QImage::Format_RGBA64_Premultiplied;
+        const QImage source = premultiplied ? image : image.convertToFormat(QImage::Format_RGBA64);
+        flat = QImage(image.size(), QImage::Format_RGBX64);
+        for (int y = 0; y < source.height(); ++y) {
+            const auto* in = reinterpret_cast<const QRgba64*>(source.constScanLine(y));
+            auto* out = reinterpret_cast<QRgba64*>(flat.scanLine(y));
+            for (int x = 0; x < source.width(); ++x) {
+                const quint32 alpha = in[x].alpha();
+                const auto over = [&](quint32 colour) {
+                    const quint32 covered = premultiplied ? colour : (colour * alpha + 32767) / 65535;
+                    return quint16(std::min<quint32>(covered + 65535 - alpha, 65535));
+                };
+                out[x] = qRgba64(over(in[x].red()), over(in[x].green()), over(in[x].blue()), 65535);
+            }
+        }
+    } else {
+        flat = QImage(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(QPoint(0, 0), image);
+    }
     flat.setDevicePixelRatio(image.devicePixelRatio());
     flat.setDotsPerMeterX(image.dotsPerMeterX());
     flat.setDotsPerMeterY(image.dotsPerMeterY());
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(QPoint(0, 0), image);
+    flat.setColorSpace(image.colorSpace());
     return flat;
 }
 
@@ -106,7 +133,7 @@ bool writeImage(const QImage& image, QIODevice* device, const WriteOptions& opti
 }
 
 bool writeJpeg(const QImage& image, const QString& path, double quality, kit::Error* error) {
-    return writeImage(image, path, {"jpeg", quality, true}, error);
+    return writeImage(inSRgb(image), path, {"jpeg", quality, true}, error);
 }
 
 } // namespace kit::image

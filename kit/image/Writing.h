@@ -27,10 +27,12 @@ bool writeImage(const QImage& image, const QString& path, const WriteOptions& op
 bool writeImage(const QImage& image, QIODevice* device, const WriteOptions& options,
                 kit::Error* error = nullptr);
 
-// The picture composited over white, without alpha; the picture itself when it has no alpha.
+// The picture composited over white, without alpha, in its own colour space and depth; the picture
+// itself when it has no alpha.
 QImage flattenedOnWhite(const QImage& image);
 
-// A JPEG with the given quality (0 to 1) and a white background under transparent pixels.
+// A JPEG with the given quality (0 to 1) and a white background under transparent pixels, in sRGB
+// (a picture in another colour space is converted).
 bool writeJpeg(const QImage& image, const QString& path, double quality, kit::Error* error = nullptr);
 
 } // namespace kit::image

@@ -5,10 +5,22 @@
 #include "kit/image/ImageError.h"
 
 #include <QBuffer>
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
 
 using namespace image_fixtures;
 using kit::image::ErrorCode;
@@ -33,10 +45,33 @@ void expectUpright(const QImage& image) {
 
 } // namespace
 
-TEST(Decoding, TurnsAnOrientedPhotoUprightWithinTheBound) {
-    const QString path = saved("turned.jpg", turnedPhoto());
-    ASSERT_EQ(QImageReader(path).transformation(), QImageIOHandler::TransformationRotate90);
+QByteArray tiffTurned(const QImage& stored, QImageIOHandler::Transformations turn) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    writer.setTransformation(turn);
+    writer.write(stored);
+    return bytes;
+}
 
+TEST(Decoding, TurnsAnOrientedPhotoUprightWithinTheBound) {
+    const QImage stored = marked({400, 300}, kBlue, QRect(0, 240, 60, 60), kRed);
+    const QByteArray jpeg = turnedPhoto();
+    ASSERT_EQ(QImageReader(saved("turned.jpg", jpeg)).transformation(),
+              QImageIOHandler::TransformationRotate90);
+
+    struct Format {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Format formats[] = {
+        {"turned.jpg", jpeg},
+        {"turned.png", pngWithOrientation(encoded(stored, "png"), 6)},
+        {"turned.tif", tiffTurned(stored, QImageIOHandler::TransformationRotate90)},
+        {"turned.webp", webpWithOrientation(encoded(stored, "webp", 95), stored.size(), 6)},
+        {"turned.heic", heic(stored, {.orientation = 6})},
+    };
     struct Case {
         const char* what;
         std::optional<int> bound;
@@ -48,14 +83,105 @@ TEST(Decoding, TurnsAnOrientedPhotoUprightWithinTheBound) {
         {"bounded by an odd size", 99, {74, 99}},
         {"a bound above its size does not enlarge", 1000, {300, 400}},
     };
+    for (const Format& format : formats) {
+        const QString path = saved(format.name, format.bytes);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(format.name) + ", " + c.what);
+            kit::Error error;
+            const QImage image = c.bound ? kit::image::decodeBounded(path, *c.bound, &error)
+                                         : kit::image::decodeFull(path, &error);
+            ASSERT_FALSE(image.isNull()) << error.description.toStdString();
+            EXPECT_EQ(image.size(), c.size);
+            expectUpright(image);
+        }
+    }
+}
+
+// Where the stored top left corner shows for each EXIF orientation, read by Qt (JPEG) and by us (PNG).
+TEST(Decoding, FollowsEveryExifOrientation) {
+    const QImage stored = marked({400, 300}, kBlue, QRect(0, 0, 60, 60), kRed);
+    struct Case {
+        quint16 orientation;
+        bool upright; // the picture keeps its stored width and height
+        QPoint corner;
+    };
+    const Case cases[] = {
+        {1, true, {0, 0}},  {2, true, {1, 0}},  {3, true, {1, 1}},  {4, true, {0, 1}},
+        {5, false, {0, 0}}, {6, false, {1, 0}}, {7, false, {1, 1}}, {8, false, {0, 1}},
+    };
+    for (const char* format : {"jpeg", "png"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(format) + " orientation " + std::to_string(c.orientation));
+            const QByteArray plain = encoded(stored, format, 95);
+            const QByteArray bytes = std::string_view(format) == "png"
+                                         ? pngWithOrientation(plain, c.orientation)
+                                         : withOrientation(plain, c.orientation);
+            const QImage image = kit::image::decodeFull(bytes);
+            ASSERT_EQ(image.size(), c.upright ? stored.size() : stored.size().transposed());
+            const int x = c.corner.x() ? image.width() - 10 : 10;
+            const int y = c.corner.y() ? image.height() - 10 : 10;
+            EXPECT_TRUE(near(image.pixel(x, y), kRed, 40));
+            EXPECT_TRUE(near(image.pixel(image.width() - 1 - x, image.height() - 1 - y), kBlue, 40));
+        }
+    }
+}
+
+QImage filled(const QColor& colour, const QColorSpace& space, QImage::Format format = QImage::Format_RGB32) {
+    QImage image(80, 60, format);
+    image.fill(colour);
+    image.setColorSpace(space);
+    return image;
+}
+
+// A profile whose red primary is sRGB's green, its green sRGB's blue and its blue sRGB's red: read
+// without its transform, every hue turns by a third.
+QColorSpace rotatedPrimaries() {
+    return QColorSpace(QPointF(0.3127, 0.3290), QPointF(0.30, 0.60), QPointF(0.15, 0.06), QPointF(0.64, 0.33),
+                       QColorSpace::TransferFunction::SRgb);
+}
+
+TEST(Decoding, ConvertsToSRgbThroughTheFilesProfile) {
+    const QColorSpace p3(QColorSpace::DisplayP3);
+    const QColorSpace adobe(QColorSpace::AdobeRgb);
+    const QColor warm(200, 100, 50);
+    const QColor green(60, 160, 90);
+    const QImage turned = marked({80, 60}, warm, QRect(0, 50, 10, 10), kRed);
+    QImage turnedP3 = turned;
+    turnedP3.setColorSpace(p3);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QColor expected;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"p3.jpg", encoded(filled(warm, p3), "jpeg", 95), p3InSRgb(warm), 3},
+        {"adobe.jpg", encoded(filled(green, adobe), "jpeg", 95), adobeInSRgb(green), 3},
+        {"rotated-primaries.png", encoded(filled(QColor(200, 30, 60), rotatedPrimaries()), "png"),
+         QColor(60, 200, 30), 2},
+        {"p3.tif", encoded(filled(warm, p3), "tiff"), p3InSRgb(warm), 2},
+        {"p3.webp", encoded(filled(warm, p3), "webp", 100), p3InSRgb(warm), 4},
+        {"p3.heic", heic(filled(warm, p3)), p3InSRgb(warm), 4},
+        {"p3-nclx.heic", heic(filled(warm, p3), {.asNclx = true}), p3InSRgb(warm), 4},
+        {"p3-10-bit.heic", heic(filled(warm, p3), {.bits = 10}), p3InSRgb(warm), 4},
+        {"p3-turned.jpg", withOrientation(encoded(turnedP3, "jpeg", 95), 6), p3InSRgb(warm), 3},
+        {"no-profile.jpg", encoded(filled(warm, {}), "jpeg", 95), warm, 3},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        kit::Error error;
-        const QImage image = c.bound ? kit::image::decodeBounded(path, *c.bound, &error)
-                                     : kit::image::decodeFull(path, &error);
-        ASSERT_FALSE(image.isNull()) << error.description.toStdString();
-        EXPECT_EQ(image.size(), c.size);
-        expectUpright(image);
+        const QString path = saved(c.name, c.bytes);
+        for (const bool bounded : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bounded ? ", bounded" : ", whole"));
+            kit::Error error;
+            const QImage image =
+                bounded ? kit::image::decodeBounded(path, 40, &error) : kit::image::decodeFull(path, &error);
+            ASSERT_FALSE(image.isNull()) << error.description.toStdString();
+            const QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
+            EXPECT_TRUE(near(centre, c.expected, c.tolerance))
+                << qRed(centre) << "," << qGreen(centre) << "," << qBlue(centre) << " against "
+                << c.expected.name().toStdString();
+            EXPECT_TRUE(!image.colorSpace().isValid() ||
+                        image.colorSpace() == QColorSpace(QColorSpace::SRgb));
+        }
     }
 }
 
@@ -106,6 +232,7 @@ TEST(Decoding, AcceptsWellFormedVariants) {
 TEST(Decoding, RefusesWhatIsNotAReadablePicture) {
     const QByteArray jpeg = encoded(marked({400, 300}, kBlue, QRect(0, 0, 40, 40), kRed), "jpeg", 90);
     const QByteArray png = encoded(marked({400, 300}, kBlue, QRect(0, 0, 40, 40), kRed), "png");
+    const QByteArray heif = heic(marked({400, 300}, kBlue, QRect(0, 0, 40, 40), kRed));
     struct Case {
         const char* name;
         std::optional<QByteArray> bytes; // none: no file at all
@@ -120,6 +247,9 @@ TEST(Decoding, RefusesWhatIsNotAReadablePicture) {
         {"truncated.png", png.left(png.size() / 2), ErrorCode::Damaged},
         {"bomb.png", pngClaiming(100000, 100000), ErrorCode::TooLarge},
         {"bomb.jpg", withFrameSize(jpeg, 30000, 20000), ErrorCode::TooLarge},
+        {"twelve-bit.jpg", withPrecision(jpeg, 12), ErrorCode::UnsupportedDepth},
+        {"truncated.heic", heif.left(heif.size() / 2), ErrorCode::Damaged},
+        {"bomb.heic", heicClaiming(heif, 30000, 20000), ErrorCode::TooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +265,84 @@ TEST(Decoding, RefusesWhatIsNotAReadablePicture) {
             EXPECT_TRUE(error.description.contains(c.name)) << error.description.toStdString();
         }
     }
+}
+
+// Transparency survives the decode (white comes when a JPEG is written); 10 bits come as 16.
+TEST(Decoding, KeepsTheDepthAndAlphaOfAHeic) {
+    const QImage half = marked({64, 48}, QColor(0, 0, 0, 0), QRect(32, 0, 32, 48), QColor(200, 100, 50),
+                               QImage::Format_ARGB32);
+    for (const int bits : {8, 10}) {
+        SCOPED_TRACE(bits);
+        kit::Error error;
+        const QImage image = kit::image::decodeFull(heic(half, {.bits = bits}), &error);
+        ASSERT_FALSE(image.isNull()) << error.description.toStdString();
+        EXPECT_EQ(image.depth() > 32, bits > 8);
+        EXPECT_EQ(qAlpha(image.pixel(8, 24)), 0);
+        EXPECT_TRUE(near(image.pixel(56, 24), QColor(200, 100, 50), 4)) << std::hex << image.pixel(56, 24);
+    }
+}
+
+// A sound file the decoder cannot read is not called damaged.
+TEST(Decoding, SaysA12BitJpegCannotBeRead) {
+    const QByteArray jpeg = encoded(marked({40, 30}, kBlue, QRect(0, 0, 4, 4), kRed), "jpeg", 90);
+    kit::Error error;
+    EXPECT_TRUE(kit::image::decodeFull(withPrecision(jpeg, 12), &error).isNull());
+    EXPECT_EQ(error.code, int(ErrorCode::UnsupportedDepth));
+    EXPECT_TRUE(error.description.endsWith(" is a 12-bit JPEG that cannot be read."))
+        << error.description.toStdString();
+    EXPECT_FALSE(error.description.contains("damaged"));
+}
+
+// A camera or a sync client may still be writing the file, or cut it short, while it is decoded:
+// the decode gives the picture or a clean failure, never a crash through a mapping of the file.
+TEST(Decoding, AFileThatShrinksWhileReadFailsCleanly) {
+    QImage noisy(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < noisy.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(noisy.scanLine(y));
+        for (int x = 0; x < noisy.width(); ++x)
+            line[x] = qRgb((x * 7 + y * 13) & 255, (x * y) & 255, (x ^ y) & 255);
+    }
+    const QByteArray bytes = encoded(noisy, "jpeg", 95);
+    noisy = QImage();
+    const QString path = saved("growing.jpg", bytes);
+    const QString target = QFileInfo(path).canonicalFilePath();
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QFile::resize(path, bytes.size());
+        {
+            QFile rewrite(path);
+            ASSERT_TRUE(rewrite.open(QIODevice::ReadWrite));
+            rewrite.write(bytes);
+        }
+        // Cut the file short as soon as the decoder has it open.
+        std::atomic<bool> done = false;
+        std::thread cutter([&] {
+            while (!done) {
+                for (const QFileInfo& fd :
+                     QDir("/proc/self/fd")
+                         .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                    if (fd.symLinkTarget() == target) {
+                        QFile::resize(path, bytes.size() / (round + 2));
+                        return;
+                    }
+                }
+            }
+        });
+        kit::Error error;
+        const QImage image = kit::image::decodeFull(path, &error);
+        done = true;
+        cutter.join();
+        if (image.isNull())
+            EXPECT_EQ(error.code, int(ErrorCode::Damaged)) << error.description.toStdString();
+        else
+            EXPECT_EQ(image.size(), QSize(4000, 3000));
+    }
+    // Cut before the read, the file is refused as incomplete.
+    QFile::resize(path, bytes.size() / 2);
+    kit::Error error;
+    EXPECT_TRUE(kit::image::decodeFull(path, &error).isNull());
+    EXPECT_EQ(error.code, int(ErrorCode::Damaged));
 }
 
 TEST(Decoding, RefusesABoundBelowOnePixel) {

@@ -7,6 +7,7 @@
 #include "kit/image/Writing.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -47,6 +48,34 @@ TEST(Writing, JpegPutsWhiteUnderTransparentPixels) {
         EXPECT_TRUE(near(back.pixel(10, 25), QColor(255, 255, 255), 3));
         EXPECT_TRUE(near(back.pixel(90, 25), QColor(0, 0, 255), 6));
     }
+}
+
+// Yellow at alpha 132 over white: red and green stay full, blue is what the white lends, 255 - 132.
+TEST(Writing, FlattensEveryDepthOntoWhiteAsItBlends) {
+    const QColor expected(255, 255, 123);
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                        QImage::Format_RGBA64, QImage::Format_RGBA64_Premultiplied}) {
+        SCOPED_TRACE(int(format));
+        QImage image(8, 8, format);
+        image.fill(QColor(255, 255, 0, 132));
+        image.setColorSpace(QColorSpace::DisplayP3);
+        const QImage flat = kit::image::flattenedOnWhite(image);
+        EXPECT_FALSE(flat.hasAlphaChannel());
+        EXPECT_EQ(flat.depth() > 32, image.depth() > 32) << "keeps its depth";
+        EXPECT_EQ(flat.colorSpace(), image.colorSpace());
+        EXPECT_TRUE(near(flat.pixel(4, 4), expected, 1)) << std::hex << flat.pixel(4, 4);
+    }
+}
+
+TEST(Writing, JpegIsWrittenInSRgb) {
+    QImage p3(40, 30, QImage::Format_ARGB32);
+    p3.fill(QColor(200, 100, 50));
+    p3.setColorSpace(QColorSpace::DisplayP3);
+    const QString path = inHome("p3.jpg");
+    ASSERT_TRUE(kit::image::writeJpeg(p3, path, 0.95));
+    const QImage back(path);
+    EXPECT_EQ(back.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    EXPECT_TRUE(near(back.pixel(20, 15), QColor(215, 93, 31), 3)) << std::hex << back.pixel(20, 15);
 }
 
 TEST(Writing, TheFormatDecidesWhetherAlphaSurvives) {
