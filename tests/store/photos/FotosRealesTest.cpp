@@ -126,8 +126,9 @@ TEST_F(FotosRealesTest, DerivedFilesShowThePhotoAsItLooks) {
         ASSERT_TRUE(obra->importarImagenOriginalWithDesdeURL(
             QUrl::fromLocalFile(saved(caso.nombre, caso.bytes)), &error))
             << error.description.toStdString();
-        if (QString::fromLatin1(caso.nombre).endsWith(".jpg"))
+        if (QString::fromLatin1(caso.nombre).endsWith(".jpg")) {
             EXPECT_EQ(leer(obra->fotoOriginalRuta()), caso.bytes);
+        }
 
         const QImage mediana = decodificada(obra->fotoNormalRuta());
         const QImage pequena = decodificada(obra->fotoMiniaturaRuta());
