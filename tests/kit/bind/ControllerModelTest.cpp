@@ -122,6 +122,22 @@ TEST_F(Tables, AnEditedCellWritesThroughTheContextAndARefusedTextDoesNot) {
     EXPECT_EQ(model.index(0, 3).data(Qt::CheckStateRole), Qt::Unchecked);
 }
 
+TEST_F(Tables, AnIntegerCellRefusesAFraction) {
+    Object* a = work("Alba", 2001);
+    kit::bind::ControllerModel model(works.get(), workColumns());
+    QSignalSpy refused(&model, &kit::bind::ControllerModel::editRefused);
+
+    EXPECT_FALSE(model.setData(model.index(0, 1), "2.5"));
+    EXPECT_FALSE(model.setData(model.index(0, 1), "soon"));
+    ASSERT_EQ(refused.count(), 2);
+    EXPECT_EQ(refused.at(0).at(2).toString(), "Please enter a whole number.");
+    EXPECT_EQ(a->value("year").toLongLong(), 2001);
+
+    EXPECT_TRUE(model.setData(model.index(0, 1), "2002"));
+    EXPECT_EQ(a->value("year").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(a->value("year").toLongLong(), 2002);
+}
+
 TEST_F(Tables, TheViewAndTheControllerShareOneSelection) {
     Object* a = work("Alba");
     Object* b = work("Bruma");

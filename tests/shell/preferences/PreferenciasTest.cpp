@@ -289,6 +289,42 @@ TEST(Preferences, ARateThatIsNotANumberIsRefusedAndTheOldRateStays) {
     EXPECT_EQ(editor->text(), "abc");
 }
 
+// The default number of copies is a count: a fraction or a negative number is refused aloud and the
+// old count stays.
+TEST(Preferences, DefaultCopiesTakeOnlyWholeNumbersFromZero) {
+    StudioApp app;
+    app.launchAndSeed();
+    QWidget* ventana = abrirPreferencias(app);
+    elegirPanel(ventana, "disciplinas");
+    auto* tabla = ventana->findChild<QTableView*>("disciplinasTV");
+    const int f = 0;
+    kit::data::Object* disciplina =
+        registroLlamado(app, "Disciplina", tabla->model()->index(f, 0).data().toString());
+    ASSERT_NE(disciplina, nullptr);
+
+    escribirEnCelda(tabla, f, 1, "3");
+    EXPECT_EQ(disciplina->value("copiasDefault").toLongLong(), 3);
+    struct Case {
+        const char* typed;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"2.5", "Please enter a whole number."}, Case{"-2", "Please enter a number of at least 0."}}) {
+        SCOPED_TRACE(c.typed);
+        Answers answers;
+        answers.pressButton("OK");
+        escribirEnCelda(tabla, f, 1, c.typed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown().empty(); }));
+        EXPECT_EQ(answers.shown().front().message, QStringLiteral("The value “%1” is invalid.").arg(c.typed));
+        EXPECT_EQ(answers.shown().front().informative, c.reason);
+        EXPECT_EQ(disciplina->value("copiasDefault").toLongLong(), 3);
+        // The reopened editor goes, as the user's Escape would.
+        if (QWidget* editor = tabla->indexWidget(tabla->model()->index(f, 1)))
+            QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST(Preferences, TheOwnContactAndTheUnitsAreEditedInTheirPanes) {
     StudioApp app;
     app.launchAndSeed();
