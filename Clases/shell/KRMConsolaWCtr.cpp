@@ -155,7 +155,8 @@ void KRMConsolaWCtr::mostrarCuentenos() {
     QUrlQuery consulta;
     consulta.addQueryItem(QStringLiteral("subject"), QStringLiteral("Veltrosa support"));
     correo.setQuery(consulta.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    kit::ui::openUrl(correo);
+    kit::ui::openUrlOrExplain(correo, tr("No mail program could start the e-mail to Quirelo support."),
+                              QString::fromUtf8(build::supportEmail), isWindowLoaded() ? window() : nullptr);
 }
 
 KRMConsolaWCtr* KRMConsolaWCtr::consolaEnDelegado() {

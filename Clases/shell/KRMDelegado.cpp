@@ -19,6 +19,7 @@
 #include "ui_Certificados.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMainWindow>
@@ -280,14 +281,17 @@ void KRMDelegado::abrirVentanaCuentenos() {
 }
 
 void KRMDelegado::irAQuireloWebPage() {
-    abrirPaginaWeb(QString::fromUtf8(build::webPage));
+    abrirPaginaWeb(QString::fromUtf8(build::webPage), tr("No web browser could open the Quirelo web page."));
 }
 
 void KRMDelegado::irAFacebook() {
-    abrirPaginaWeb(QString::fromUtf8(build::socialPage));
+    abrirPaginaWeb(QString::fromUtf8(build::socialPage),
+                   tr("No web browser could open the Quirelo page on Facebook."));
 }
 
-void KRMDelegado::abrirPaginaWeb(const QString& direccion) {
+// A page that cannot be shown is said aloud, with its address for the user to take elsewhere.
+void KRMDelegado::abrirPaginaWeb(const QString& direccion, const QString& sinNavegador) {
     const QUrl url(direccion, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty()) kit::ui::openUrl(url);
+    if (url.isValid() && !url.scheme().isEmpty())
+        kit::ui::openUrlOrExplain(url, sinNavegador, direccion, QApplication::activeWindow());
 }

@@ -116,7 +116,7 @@ public:
 private:
     void crearControladores();
     void actualizarAcciones();
-    void abrirPaginaWeb(const QString& direccion);
+    void abrirPaginaWeb(const QString& direccion, const QString& sinNavegador);
     void mostrarVentanaCtr(kit::ui::WindowController* controlador);
     qint64 siguientePuntero(const QString& atributo);
     QString textoDeConfiguracion(const QString& atributo) const;

@@ -13,6 +13,8 @@ struct Alert {
     QString informativeText;
     QStringList buttons; // in order; the first is the default; none means one "OK"
     Style style = Style::Warning;
+    // The texts can be selected and copied (an address the user may want to take elsewhere).
+    bool selectableText = false;
 };
 
 } // namespace kit::ui

@@ -8,6 +8,10 @@
 
 #include "kit/core/Clock.h"
 
+#include "BuildSettings.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStackedWidget>
@@ -81,6 +85,35 @@ TEST(Console, SupportMailGoesToTheSupportAddress) {
     EXPECT_EQ(abiertas[0].url.scheme(), "mailto");
     EXPECT_TRUE(abiertas[0].url.toString(QUrl::FullyDecoded).contains("subject=Veltrosa support"));
     EXPECT_FALSE(app.delegado().consolaWCtr()->isWindowLoaded());
+}
+
+// With no browser and no mail program, each Help link says so and offers its address to copy.
+TEST(Console, HelpLinksThatNothingCanOpenSayItAloud) {
+    struct Case {
+        void (KRMDelegado::*accion)();
+        const char* mensaje;
+        const char* direccion;
+    };
+    const Case casos[] = {
+        {&KRMDelegado::irAQuireloWebPage, "No web browser could open the Quirelo web page.", build::webPage},
+        {&KRMDelegado::irAFacebook, "No web browser could open the Quirelo page on Facebook.",
+         build::socialPage},
+        {&KRMDelegado::abrirVentanaCuentenos, "No mail program could start the e-mail to Quirelo support.",
+         build::supportEmail},
+    };
+    StudioApp app;
+    for (const Case& caso : casos) {
+        SCOPED_TRACE(caso.mensaje);
+        testing_support::Answers respuestas;
+        respuestas.desktopCannotOpenUrls().pressButton("Copy Address");
+        (app.delegado().*caso.accion)();
+        const auto alertas = respuestas.shown(testing_support::Answers::Step::Kind::Alert);
+        ASSERT_EQ(alertas.size(), 1u);
+        EXPECT_EQ(alertas[0].message, caso.mensaje);
+        EXPECT_EQ(alertas[0].informative, caso.direccion);
+        EXPECT_TRUE(alertas[0].selectableText);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), caso.direccion);
+    }
 }
 
 struct AutoupdateCase {
