@@ -134,16 +134,12 @@ void KRMDelegado::instalarMenus(QMainWindow* ventana) {
     QMenuBar* barra = ventana->menuBar();
 
     QMenu* archivo = barra->addMenu(tr("&File"));
+    archivo->setObjectName(QStringLiteral("menuArchivo"));
     QAction* guardar = archivo->addAction(tr("&Save"), this, &KRMDelegado::saveAction);
     guardar->setShortcut(QKeySequence::Save);
-    archivo->addSeparator();
-    QAction* salir = archivo->addAction(tr("&Quit Quirelo"), [] {
-        if (auto* aplicacion = kit::ui::Application::instance()) aplicacion->terminate();
-    });
-    salir->setShortcut(QKeySequence::Quit);
-    salir->setMenuRole(QAction::QuitRole);
 
     QMenu* edicion = barra->addMenu(tr("&Edit"));
+    edicion->setObjectName(QStringLiteral("menuEdicion"));
     QAction* deshacer = edicion->addAction(tr("Undo"));
     deshacer->setShortcut(QKeySequence::Undo);
     QAction* rehacer = edicion->addAction(tr("Redo"));
@@ -151,18 +147,51 @@ void KRMDelegado::instalarMenus(QMainWindow* ventana) {
     new kit::ui::UndoMenuActions(edicion, deshacer, rehacer,
                                  [this] { return windowWillReturnUndoManager(); });
 
+    completarMenus(barra);
+}
+
+namespace {
+
+// The window's own menu of that name, or a new one at the end of the bar.
+QMenu* menuDe(QMenuBar* barra, const char* nombre, const QString& titulo) {
+    if (auto* propio = barra->findChild<QMenu*>(QLatin1String(nombre))) return propio;
+    QMenu* nuevo = barra->addMenu(titulo);
+    nuevo->setObjectName(QLatin1String(nombre));
+    return nuevo;
+}
+
+// The desktop's keys for a standard command; a desktop that names none gets the usual ones.
+QList<QKeySequence> teclas(QKeySequence::StandardKey estandar, const QKeySequence& usual) {
+    QList<QKeySequence> propias = QKeySequence::keyBindings(estandar);
+    if (propias.isEmpty()) propias << usual;
+    return propias;
+}
+
+} // namespace
+
+// Each window carries its own menu bar, so each gets the commands that work from anywhere.
+void KRMDelegado::completarMenus(QMenuBar* barra) {
+    QMenu* archivo = menuDe(barra, "menuArchivo", tr("&File"));
+    archivo->addSeparator();
+    QAction* salir = archivo->addAction(tr("&Quit Quirelo"), [] {
+        if (auto* aplicacion = kit::ui::Application::instance()) aplicacion->terminate();
+    });
+    salir->setShortcuts(teclas(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    salir->setMenuRole(QAction::QuitRole);
+
+    QMenu* edicion = menuDe(barra, "menuEdicion", tr("&Edit"));
     edicion->addSeparator();
     QAction* preferencias =
         edicion->addAction(tr("Preferences…"), this, &KRMDelegado::abrirVentanaPreferencias);
-    preferencias->setShortcut(QKeySequence::Preferences);
+    preferencias->setShortcuts(teclas(QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma)));
     preferencias->setMenuRole(QAction::PreferencesRole);
     accionesConConfiguracion_ << preferencias;
 
-    QMenu* ventanaMenu = barra->addMenu(tr("&Window"));
+    QMenu* ventanaMenu = menuDe(barra, "menuVentana", tr("&Window"));
     accionesConConfiguracion_ << ventanaMenu->addAction(tr("Console"), this,
                                                         &KRMDelegado::abrirVentanaConsola);
 
-    QMenu* ayuda = barra->addMenu(tr("&Help"));
+    QMenu* ayuda = menuDe(barra, "menuAyuda", tr("&Help"));
     ayuda->addAction(tr("Quirelo Web Page"), this, &KRMDelegado::irAQuireloWebPage);
     ayuda->addAction(tr("Quirelo on Facebook"), this, &KRMDelegado::irAFacebook);
     ayuda->addAction(tr("Send Feedback…"), this, &KRMDelegado::abrirVentanaCuentenos);

@@ -21,6 +21,7 @@ class KRMManejadorAgenda;
 class KRMPreferenciasWCtr;
 class KRMTema;
 class QMainWindow;
+class QMenuBar;
 class QAction;
 namespace kit::ui {
 class WindowController;
@@ -47,6 +48,9 @@ public:
     // The main menu, for the console window: File, Edit (Undo/Redo named by the undo manager), Window,
     // Help.
     void instalarMenus(QMainWindow* ventana);
+    // Adds what every window's menu bar offers to the window's own menus ("menuArchivo",
+    // "menuEdicion", made when missing): Quit, Preferences…, the Window and Help menus.
+    void completarMenus(QMenuBar* barra);
 
     // Application-wide controllers.
     KRMContrladorMatrizConFotos* matrizConfiguracion() const;

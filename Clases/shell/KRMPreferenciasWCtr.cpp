@@ -152,6 +152,7 @@ void KRMPreferenciasWCtr::connectForm() {
     new kit::ui::UndoMenuActions(
         ui.menuEdicion, ui.actionDeshacer, ui.actionRehacer, [this] { return windowWillReturnUndoManager(); },
         this);
+    if (KRMDelegado* delegado = KRMDelegado::delegado()) delegado->completarMenus(ui.barraMenu);
 }
 
 void KRMPreferenciasWCtr::enlazarPersonal() {

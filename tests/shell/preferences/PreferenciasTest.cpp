@@ -1,5 +1,6 @@
 #include "StudioApp.h"
 
+#include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMPreferenciasWCtr.h"
 #include "store/KRMContactoMO.h"
 #include "store/KRMContrladorMatrizConFotos.h"
@@ -13,6 +14,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -287,6 +290,34 @@ TEST(Preferences, ARateThatIsNotANumberIsRefusedAndTheOldRateStays) {
     auto* editor = qobject_cast<QLineEdit*>(tabla->indexWidget(tabla->model()->index(f, 1)));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "abc");
+}
+
+// Each window carries its own menu bar; the commands that work from anywhere are in each of them.
+TEST(Preferences, EveryWindowsMenuBarHasQuitPreferencesAndHelp) {
+    StudioApp app;
+    app.launchAndSeed();
+    QWidget* preferencias = abrirPreferencias(app);
+    QWidget* consola = app.delegado().consolaWCtr()->window();
+    for (QWidget* ventana : {consola, preferencias}) {
+        SCOPED_TRACE(ventana->objectName().toStdString());
+        auto* barra = qobject_cast<QMainWindow*>(ventana)->menuBar();
+        QHash<QString, QAction*> acciones;
+        for (QAction* a : barra->findChildren<QAction*>())
+            acciones.insert(a->text(), a);
+        for (const char* texto : {"&Quit Quirelo", "Preferences…", "Console", "Quirelo Web Page",
+                                  "Quirelo on Facebook", "Send Feedback…", "Check for Updates…"}) {
+            ASSERT_TRUE(acciones.contains(texto)) << texto;
+            EXPECT_TRUE(acciones.value(texto)->isEnabled()) << texto;
+        }
+        EXPECT_TRUE(acciones.value("&Quit Quirelo")->shortcuts().contains(QKeySequence("Ctrl+Q")));
+    }
+
+    // Ctrl+Q with the preferences in front asks to quit, which saves the pending change.
+    app.delegado().registroSoyYo()->setValue("nombre", QStringLiteral("Ana"));
+    preferencias->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preferencias));
+    QTest::keyClick(preferencias, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(app.context().hasChanges());
 }
 
 // The default number of copies is a count: a fraction or a negative number is refused aloud and the
