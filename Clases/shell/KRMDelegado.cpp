@@ -5,6 +5,7 @@
 #include "people/KRMManejadorAgenda.h"
 #include "shell/KRMActualizadorWCtr.h"
 #include "shell/KRMConsolaWCtr.h"
+#include "shell/KRMErrorGuardado.h"
 #include "shell/KRMPreferenciasWCtr.h"
 #include "shell/KRMTema.h"
 #include "store/KRMContrladorMatrizConFotos.h"
@@ -264,7 +265,7 @@ kit::ui::TerminateReply KRMDelegado::applicationShouldTerminate() {
     kit::Error error;
     if (contexto->save(&error)) return kit::ui::TerminateReply::TerminateNow;
     // The error is shown, and shown only: it is never dealt with there, so the user decides below.
-    kit::ui::presentError(error);
+    KRMErrorGuardado::presentar(error, applicationSupportFolder());
 
     kit::ui::Alert alerta;
     alerta.messageText = tr("Could not save changes while quitting. Quit anyway?");

@@ -15,6 +15,8 @@ struct Alert {
     Style style = Style::Warning;
     // The texts can be selected and copied (an address the user may want to take elsewhere).
     bool selectableText = false;
+    // Behind a "Show Details…" button: the technical text behind a plain-words message.
+    QString detailedText = {};
 };
 
 } // namespace kit::ui

@@ -51,6 +51,7 @@ QMessageBox* makeMessageBox(const Alert& alert, QWidget* parent) {
         new QMessageBox(iconFor(alert.style), QString(), alert.messageText, QMessageBox::NoButton, parent);
     markAsPanel(box);
     box->setInformativeText(alert.informativeText);
+    if (!alert.detailedText.isEmpty()) box->setDetailedText(alert.detailedText);
     if (alert.selectableText) {
         const Qt::TextInteractionFlags selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
         box->setTextInteractionFlags(selectable);

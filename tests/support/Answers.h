@@ -40,6 +40,7 @@ public:
         QStringList buttons;
         kit::ui::Alert::Style style = kit::ui::Alert::Style::Warning;
         bool selectableText = false;
+        QString detail; // an alert's detailed text
         QString suggestedName;
         QUrl url;
     };
