@@ -16,7 +16,9 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-KRMConsolaWCtr::KRMConsolaWCtr() = default;
+KRMConsolaWCtr::KRMConsolaWCtr() {
+    setWindowFrameAutosaveName(QStringLiteral("Consola"));
+}
 
 KRMConsolaWCtr::~KRMConsolaWCtr() = default;
 

@@ -70,7 +70,9 @@ QString nombreDeAccion(const char* verbo, kit::data::Object* registro) {
 
 } // namespace
 
-KRMPreferenciasWCtr::KRMPreferenciasWCtr() = default;
+KRMPreferenciasWCtr::KRMPreferenciasWCtr() {
+    setWindowFrameAutosaveName(QStringLiteral("Preferencias"));
+}
 
 KRMPreferenciasWCtr::~KRMPreferenciasWCtr() = default;
 
