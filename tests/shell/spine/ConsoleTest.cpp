@@ -1,5 +1,6 @@
 #include "StudioApp.h"
 
+#include "shell/KRMBundle.h"
 #include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMSeccionVCtr.h"
 #include "store/KRMContrladorMatrizConFotos.h"
@@ -11,10 +12,13 @@
 #include "BuildSettings.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -73,6 +77,75 @@ TEST(Console, EverySectionHasItsTitle) {
     for (const auto& [mostrar, texto] : secciones) {
         (consola->*mostrar)();
         EXPECT_EQ(titulo->text(), texto);
+    }
+}
+
+// The open section's button is lit (its "…Luz" image, checked); the others show their plain image.
+TEST(Console, TheOpenSectionsButtonIsLit) {
+    StudioApp app;
+    app.launchAndSeed();
+    KRMConsolaWCtr* consola = app.delegado().consolaWCtr();
+    QWidget* ventana = consola->window();
+    EXPECT_EQ(ventana->windowTitle(), "Quirelo");
+    EXPECT_EQ(ventana->accessibleName(), "Quirelo");
+
+    struct Boton {
+        const char* nombre;
+        const char* imagen;
+    };
+    const Boton botones[] = {
+        {"obrasBtn", "Obras"},         {"coleccionesBtn", "Colecciones"}, {"contactosBtn", "Contactos"},
+        {"concursosBtn", "Concursos"}, {"muestrasBtn", "Muestras"},       {"prensaBtn", "Prensa"},
+        {"contratosBtn", "Contratos"}, {"ventasBtn", "Ventas"},
+    };
+    const auto imagenDe = [](const QPushButton* boton) {
+        return boton->icon()
+            .pixmap(QSize(64, 64))
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const auto delBundle = [](const QString& nombre) {
+        return KRMBundle::imagenNombrada(nombre).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    // Each button in turn, clicked; then the museum, which has no button.
+    for (const Boton* abierto = std::begin(botones); abierto <= std::end(botones); ++abierto) {
+        const bool museo = abierto == std::end(botones);
+        SCOPED_TRACE(museo ? "museum" : abierto->nombre);
+        if (museo)
+            consola->mostrarMuseo();
+        else
+            QTest::mouseClick(ventana->findChild<QPushButton*>(abierto->nombre), Qt::LeftButton);
+        for (const Boton& b : botones) {
+            auto* boton = ventana->findChild<QPushButton*>(b.nombre);
+            ASSERT_NE(boton, nullptr);
+            const bool luz = &b == abierto;
+            EXPECT_EQ(boton->isChecked(), luz) << b.nombre;
+            EXPECT_EQ(imagenDe(boton), delBundle(luz ? QString(b.imagen) + "Luz" : b.imagen)) << b.nombre;
+        }
+    }
+}
+
+// A button reached with the keyboard shows that it has the focus.
+TEST(Console, TheFocusedButtonIsVisiblyFocused) {
+    StudioApp app;
+    app.launchAndSeed();
+    QWidget* ventana = app.delegado().consolaWCtr()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana));
+    auto* boton = ventana->findChild<QPushButton*>("prensaBtn");
+    const QImage sinFoco = boton->grab().toImage();
+    boton->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(boton->hasFocus());
+    EXPECT_NE(boton->grab().toImage(), sinFoco);
+    // Its label starts where the other labels start.
+    auto* otro = ventana->findChild<QPushButton*>("coleccionesBtn");
+    EXPECT_EQ(boton->geometry().left(), otro->geometry().left());
+    EXPECT_EQ(boton->width(), otro->width());
+
+    const QString carpeta = qEnvironmentVariable("QUIRELO_SHOTS");
+    if (!carpeta.isEmpty()) {
+        QDir().mkpath(carpeta);
+        app.delegado().consolaWCtr()->mostrarColecciones();
+        EXPECT_TRUE(ventana->grab().save(carpeta + "/console.png"));
     }
 }
 
