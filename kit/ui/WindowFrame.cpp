@@ -91,6 +91,52 @@ private:
     QTimer timer_;
 };
 
+QRect fittedInner(const QWidget* window, const QRect& inner, const QMargins& margins, const QRect& available,
+                  bool centre) {
+    // The window can shrink no further than what its contents need.
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    QRect fitted = fitFrame(inner.marginsAdded(margins), available, centre).marginsRemoved(margins);
+    fitted.setSize(fitted.size().expandedTo(least));
+    return fitted;
+}
+
+// Once the window is on screen its real frame is known (the first placement guessed it): the window
+// is fitted, and centred, again with it.
+class FirstShowFit : public QObject {
+public:
+    FirstShowFit(QWidget* window, bool centre)
+        : QObject(window)
+        , window_(window)
+        , centre_(centre) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show) {
+            window_->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                refit();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void refit() {
+        if (!window_ || !window_->isVisible() || window_->windowState() != Qt::WindowNoState) return;
+        const QWindow* handle = window_->windowHandle();
+        const QScreen* screen = window_->screen();
+        if (!handle || !screen) return;
+        const QRect inner = fittedInner(window_, window_->geometry(), handle->frameMargins(),
+                                        screen->availableGeometry(), centre_);
+        if (inner != window_->geometry()) window_->setGeometry(inner);
+    }
+
+    QPointer<QWidget> window_;
+    bool centre_;
+};
+
 } // namespace
 
 QRect fitFrame(const QRect& frame, const QRect& available, bool centre) {
@@ -125,15 +171,10 @@ void placeWindow(QWidget* window, const QString& autosaveName, bool centre) {
             maximized = settings.value(key + QStringLiteral("/maximized")).toBool();
         }
     }
-    if (!restored) {
-        // The window can shrink no further than what its contents need.
-        const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
-        const QRect frame = fitFrame(inner.marginsAdded(margins), available, centre);
-        inner = frame.marginsRemoved(margins);
-        inner.setSize(inner.size().expandedTo(least));
-    }
+    if (!restored) inner = fittedInner(window, inner, margins, available, centre);
     window->setGeometry(inner);
     if (maximized) window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    if (!restored && !maximized) new FirstShowFit(window, centre);
     if (!autosaveName.isEmpty() && !window->property(kKept).toBool()) {
         window->setProperty(kKept, true);
         new FrameKeeper(window, autosaveName);

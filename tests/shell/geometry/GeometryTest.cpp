@@ -36,6 +36,15 @@ QWidget* abrirPreferencias(StudioApp& app) {
     return ventana;
 }
 
+// With QUIRELO_SHOTS set to a folder, the whole screen as the user sees it (on a real X server).
+void pantallazo(const QString& nombre) {
+    const QString carpeta = qEnvironmentVariable("QUIRELO_SHOTS");
+    if (carpeta.isEmpty()) return;
+    QDir().mkpath(carpeta);
+    QTest::qWait(200); // let the X server draw before the picture; only for the pictures
+    QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/" + nombre);
+}
+
 bool guardado(const char* ventana) {
     QSettings settings;
     settings.beginGroup(QStringLiteral("Windows/%1").arg(ventana));
@@ -75,6 +84,8 @@ TEST(SmallScreen, TheConsoleOpensCentredWithinTheScreen) {
         << consola->frameGeometry().width() << "x" << consola->frameGeometry().height();
     const QPoint desvio = consola->frameGeometry().center() - available().center();
     EXPECT_LE(desvio.manhattanLength(), 2);
+    app.delegado().consolaWCtr()->mostrarColecciones();
+    pantallazo("screen-console.png");
 }
 
 // With QUIRELO_SHOTS set to a folder, each pane is also saved there as a picture to look at.
@@ -104,6 +115,7 @@ TEST(SmallScreen, ThePreferencesFitAndShowEveryPaneWhole) {
         if (!carpeta.isEmpty()) {
             EXPECT_TRUE(ventana->grab().save(carpeta + "/small-" + pane + ".png"));
         }
+        if (pane == "personal") pantallazo("screen-preferences.png");
     }
 }
 
