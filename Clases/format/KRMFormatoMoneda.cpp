@@ -2,11 +2,11 @@
 
 namespace {
 
-// Currency rounded to the cent, in the locale given.
+// Currency rounded to the cent, in the locale given, with the currency's own decimals.
 void comoMoneda(kit::NumberFormatter& formato, const QLocale& locale) {
     formato.setLocale(locale);
     formato.setNumberStyle(kit::NumberFormatter::Style::Currency);
-    formato.setMaximumFractionDigits(2);
+    formato.setRoundingIncrement(0.01);
 }
 
 } // namespace
@@ -18,7 +18,7 @@ KRMFormatoMoneda::KRMFormatoMoneda() {
 bool KRMFormatoMoneda::getObjectValue(QVariant* value, const QString& text, QString* errorDescription) const {
     kit::NumberFormatter numero;
     numero.setLocale(locale());
-    numero.setMaximumFractionDigits(2);
+    numero.setRoundingIncrement(0.01);
     kit::NumberFormatter moneda;
     comoMoneda(moneda, locale());
 

@@ -4,7 +4,7 @@
 
 KRMTransformadorMoneda::KRMTransformadorMoneda() {
     formateoMoneda.setNumberStyle(kit::NumberFormatter::Style::Currency);
-    formateoMoneda.setMaximumFractionDigits(2);
+    formateoMoneda.setRoundingIncrement(0.01);
 }
 
 QVariant KRMTransformadorMoneda::transformedValue(const QVariant& value) const {

@@ -3,8 +3,8 @@
 #include "kit/format/NumberFormatter.h"
 #include "kit/format/ValueTransformer.h"
 
-// A number as currency text in the user's locale, rounded to the cent; the empty text for what is
-// not a number.
+// A number as currency text in the user's locale, rounded to the cent and shown with the currency's
+// own decimals; the empty text for what is not a number.
 class KRMTransformadorMoneda : public kit::ValueTransformer {
 public:
     KRMTransformadorMoneda();

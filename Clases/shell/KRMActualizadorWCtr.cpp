@@ -13,6 +13,7 @@
 #include "kit/ui/Panels.h"
 #include "kit/undo/UndoManager.h"
 
+#include <QLabel>
 #include <QStandardPaths>
 #include <QUrlQuery>
 #include <QVersionNumber>
@@ -86,6 +87,14 @@ void KRMActualizadorWCtr::connectForm() {
     connect(ui.descargarBtn, &QPushButton::clicked, this, &KRMActualizadorWCtr::descargarActualizacion);
     connect(ui.cancelarBtn, &QPushButton::clicked, this, &KRMActualizadorWCtr::cancelarDescarga);
     connect(ui.cerrarBtn, &QPushButton::clicked, this, &KRMActualizadorWCtr::cerrar);
+    ui.sinClaveTF->setText(
+        tr("This copy of Quirelo cannot install updates. Get the new version from the Quirelo web page: "
+           "<a href=\"%1\">%1</a>")
+            .arg(QString::fromUtf8(build::webPage).toHtmlEscaped()));
+    connect(ui.sinClaveTF, &QLabel::linkActivated, this, [this](const QString& enlace) {
+        kit::ui::openUrlOrExplain(QUrl(enlace, QUrl::StrictMode),
+                                  tr("No web browser could open the Quirelo web page."), enlace, window());
+    });
     // Escape ends the sheet too: no download may go on behind a closed sheet.
     connect(qobject_cast<QDialog*>(ui.cerrarBtn->window()), &QDialog::finished, this, [this] {
         if (sesion_) sesion_->cancel();
@@ -155,7 +164,12 @@ void KRMActualizadorWCtr::mostrarRespuestaActualizacion(const QHash<QString, QSt
 
     ultimaVersionTF->setText(tr("Latest version is: %1").arg(versionXml.value_or(QString())));
     mensajeTF->setText(mensajeXml.value_or(QString()));
-    if (versionXml == version) {
+    // A build without the maker's key cannot verify a download, so it offers none and says where the
+    // new version is to be had.
+    const bool sinClave = versionXml != version && !puedeInstalar();
+    ui.sinClaveTF->setVisible(sinClave);
+    descargarBtn->setVisible(!sinClave);
+    if (versionXml == version || sinClave) {
         descargarBtn->setEnabled(false);
         tamanoDescargaTF->hide();
     } else {
@@ -190,7 +204,13 @@ void KRMActualizadorWCtr::estamparConsulta() {
     if (deshacer) deshacer->enableUndoRegistration();
 }
 
+bool KRMActualizadorWCtr::puedeInstalar() const {
+    return kit::security::Ed25519Verifier(clavePublica_).hasKey();
+}
+
 void KRMActualizadorWCtr::mostrarFalloActualizacion() {
+    ui.sinClaveTF->hide();
+    descargarBtn->show();
     descargarBtn->setEnabled(false);
     tamanoDescargaTF->hide();
     estadoTF->setText(tr("No update info, please try later"));
@@ -199,7 +219,7 @@ void KRMActualizadorWCtr::mostrarFalloActualizacion() {
 
 void KRMActualizadorWCtr::descargarActualizacion() {
     tamanoRecibidoTF->setText(tr("0 Mb"));
-    if (sesion_) return;
+    if (sesion_ || !puedeInstalar()) return;
 
     barra->setRange(0, 0);
     barra->show();

@@ -67,6 +67,8 @@ protected:
 
 private:
     QUrl direccionConsulta(const QString& version) const;
+    // Whether a download can be verified, so installed: the build carries the maker's key.
+    bool puedeInstalar() const;
     void mostrarRespuestaActualizacion(const QHash<QString, QString>& respuesta, const QString& version);
     void mostrarFalloActualizacion();
     void estamparConsulta();

@@ -1,6 +1,7 @@
 #include "shell/KRMConsolaWCtr.h"
 
 #include "BuildSettings.h"
+#include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
 #include "shell/KRMSeccionVCtr.h"
 #include "store/KRMConfiguracionMO.h"
@@ -10,13 +11,34 @@
 #include "kit/core/Diagnostic.h"
 #include "kit/ui/Panels.h"
 
+#include <QIcon>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QUrlQuery>
 
-KRMConsolaWCtr::KRMConsolaWCtr() = default;
+namespace {
+
+const char* const kImagen = "imagenBarraLateral";
+
+struct Boton {
+    QPushButton* boton;
+    const char* imagen; // the bundle image; its lit form adds "Luz"
+    void (KRMConsolaWCtr::*accion)();
+};
+
+QIcon imagenDeBoton(const QString& imagen, bool luz) {
+    return QIcon(
+        QPixmap::fromImage(KRMBundle::imagenNombrada(luz ? imagen + QStringLiteral("Luz") : imagen)));
+}
+
+} // namespace
+
+KRMConsolaWCtr::KRMConsolaWCtr() {
+    setWindowFrameAutosaveName(QStringLiteral("Consola"));
+}
 
 KRMConsolaWCtr::~KRMConsolaWCtr() = default;
 
@@ -33,34 +55,42 @@ void KRMConsolaWCtr::connectForm() {
     contratosBtn = ui.contratosBtn;
     ventasBtn = ui.ventasBtn;
 
-    const std::pair<QToolButton*, void (KRMConsolaWCtr::*)()> acciones[] = {
-        {obrasBtn, &KRMConsolaWCtr::mostrarObras},
-        {coleccionesBtn, &KRMConsolaWCtr::mostrarColecciones},
-        {contactosBtn, &KRMConsolaWCtr::mostrarContactos},
-        {concursosBtn, &KRMConsolaWCtr::mostrarConcursos},
-        {muestrasBtn, &KRMConsolaWCtr::mostrarMuestras},
-        {prensaBtn, &KRMConsolaWCtr::mostrarPrensa},
-        {contratosBtn, &KRMConsolaWCtr::mostrarContratos},
-        {ventasBtn, &KRMConsolaWCtr::mostrarVentas},
+    const Boton botones[] = {
+        {obrasBtn, "Obras", &KRMConsolaWCtr::mostrarObras},
+        {coleccionesBtn, "Colecciones", &KRMConsolaWCtr::mostrarColecciones},
+        {contactosBtn, "Contactos", &KRMConsolaWCtr::mostrarContactos},
+        {concursosBtn, "Concursos", &KRMConsolaWCtr::mostrarConcursos},
+        {muestrasBtn, "Muestras", &KRMConsolaWCtr::mostrarMuestras},
+        {prensaBtn, "Prensa", &KRMConsolaWCtr::mostrarPrensa},
+        {contratosBtn, "Contratos", &KRMConsolaWCtr::mostrarContratos},
+        {ventasBtn, "Ventas", &KRMConsolaWCtr::mostrarVentas},
     };
-    for (const auto& [boton, accion] : acciones) {
-        boton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        boton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(boton, &QToolButton::clicked, this, accion);
+    for (const Boton& b : botones) {
+        b.boton->setProperty(kImagen, QString::fromLatin1(b.imagen));
+        b.boton->setIcon(imagenDeBoton(b.imagen, false));
+        b.boton->setIconSize(QSize(22, 22));
+        b.boton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(b.boton, &QPushButton::clicked, this, b.accion);
     }
 }
 
 void KRMConsolaWCtr::windowDidLoad() {
     if (KRMDelegado* delegado = KRMDelegado::delegado())
         delegado->instalarMenus(qobject_cast<QMainWindow*>(window()));
-    window()->setWindowTitle(QString());
+    // The title bar and the accessibility tree name the program, as its other windows name their pane.
+    window()->setWindowTitle(QStringLiteral("Quirelo"));
+    window()->setAccessibleName(QStringLiteral("Quirelo"));
     barraLateral->setAutoFillBackground(true);
-    barraLateral->setStyleSheet(
-        QStringLiteral("QFrame#barraLateral { background-color: #2b2d31; }"
-                       "QLabel#tituloBarraLateralLb { color: #f2f2f2; font-size: 15pt; font-weight: bold; }"
-                       "QToolButton { color: #d8d8d8; background: transparent; border: none; padding: 6px "
-                       "8px; text-align: left; }"
-                       "QToolButton:hover { background-color: #3a3d43; border-radius: 5px; }"));
+    // One column of icons and labels; the open section lit, the focused button ringed.
+    barraLateral->setStyleSheet(QStringLiteral(
+        "QFrame#barraLateral { background-color: #2b2d31; }"
+        "QLabel#tituloBarraLateralLb { color: #f2f2f2; font-size: 15pt; font-weight: bold; padding-left: "
+        "8px; }"
+        "QPushButton { color: #d8d8d8; background: transparent; border: 2px solid transparent; "
+        "border-radius: 5px; padding: 5px 8px; text-align: left; }"
+        "QPushButton:hover { background-color: #3a3d43; }"
+        "QPushButton:checked { background-color: #44474e; color: #ffffff; font-weight: bold; }"
+        "QPushButton:focus { border-color: #8ab4f8; }"));
     if (KRMDelegado::delegado()) QTimer::singleShot(10000, this, &KRMConsolaWCtr::dispararAutoupdate);
     mostrarObras();
 }
@@ -106,6 +136,7 @@ kit::undo::UndoManager* KRMConsolaWCtr::windowWillReturnUndoManager() {
 void KRMConsolaWCtr::mostrarSeccion(const QString& titulo, KRMSeccionVCtr* controlador) {
     window();
     tituloBarraLateralLb->setText(titulo);
+    iluminarBoton(titulo);
     QWidget* vista = controlador->view();
     if (pila->indexOf(vista) < 0) pila->addWidget(vista);
     pila->setCurrentWidget(vista);
@@ -117,6 +148,18 @@ void KRMConsolaWCtr::mostrarSeccion(const QString& titulo, KRMSeccionVCtr* contr
     if (barraInstalada_) {
         ventana->addToolBar(barraInstalada_);
         barraInstalada_->show();
+    }
+}
+
+// A section's button carries the section's title; the museum has none, so none is lit for it.
+void KRMConsolaWCtr::iluminarBoton(const QString& titulo) {
+    for (QPushButton* boton :
+         {obrasBtn.data(), coleccionesBtn.data(), contactosBtn.data(), concursosBtn.data(),
+          muestrasBtn.data(), prensaBtn.data(), contratosBtn.data(), ventasBtn.data()}) {
+        if (!boton) continue;
+        const bool luz = boton->text() == titulo;
+        boton->setChecked(luz);
+        boton->setIcon(imagenDeBoton(boton->property(kImagen).toString(), luz));
     }
 }
 
@@ -155,7 +198,8 @@ void KRMConsolaWCtr::mostrarCuentenos() {
     QUrlQuery consulta;
     consulta.addQueryItem(QStringLiteral("subject"), QStringLiteral("Veltrosa support"));
     correo.setQuery(consulta.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    kit::ui::openUrl(correo);
+    kit::ui::openUrlOrExplain(correo, tr("No mail program could start the e-mail to Quirelo support."),
+                              QString::fromUtf8(build::supportEmail), isWindowLoaded() ? window() : nullptr);
 }
 
 KRMConsolaWCtr* KRMConsolaWCtr::consolaEnDelegado() {

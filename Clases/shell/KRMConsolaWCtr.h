@@ -13,7 +13,7 @@ class QFrame;
 class QLabel;
 class QStackedWidget;
 class QToolBar;
-class QToolButton;
+class QPushButton;
 namespace kit::undo {
 class UndoManager;
 }
@@ -55,7 +55,7 @@ public:
     QPointer<QFrame> barraLateral;
     QPointer<QStackedWidget> pila;
     QPointer<QLabel> tituloBarraLateralLb;
-    QPointer<QToolButton> obrasBtn, coleccionesBtn, contactosBtn, concursosBtn, muestrasBtn, prensaBtn,
+    QPointer<QPushButton> obrasBtn, coleccionesBtn, contactosBtn, concursosBtn, muestrasBtn, prensaBtn,
         contratosBtn, ventasBtn;
 
 protected:
@@ -65,6 +65,7 @@ protected:
 private:
     KRMSeccionVCtr* seccion(std::unique_ptr<KRMSeccionVCtr>& campo, const char* nombreNib);
     void mostrarSeccion(const QString& titulo, KRMSeccionVCtr* controlador);
+    void iluminarBoton(const QString& titulo);
 
     std::unique_ptr<KRMSeccionVCtr> obrasVCtr_, coleccionesVCtr_, contactosVCtr_, concursosVCtr_,
         muestrasVCtr_, prensaVCtr_, contratosVCtr_, ventasVCtr_, museoVCtr_;

@@ -1,5 +1,6 @@
 // The store stack of the application's delegate: data folder, model, store and context, and saving.
 #include "shell/KRMDelegado.h"
+#include "shell/KRMErrorGuardado.h"
 
 #include "kit/ui/Application.h"
 #include "kit/ui/Panels.h"
@@ -103,7 +104,7 @@ void KRMDelegado::saveAction() {
         kit::ui::systemLog(QStringLiteral("KRMDelegado unable to commit editing before saving"));
     if (!contexto->hasChanges()) return;
     kit::Error error;
-    if (!contexto->save(&error)) kit::ui::presentError(error);
+    if (!contexto->save(&error)) KRMErrorGuardado::presentar(error, applicationSupportFolder());
 }
 
 kit::undo::UndoManager* KRMDelegado::windowWillReturnUndoManager() {

@@ -5,6 +5,7 @@
 #include "people/KRMManejadorAgenda.h"
 #include "shell/KRMActualizadorWCtr.h"
 #include "shell/KRMConsolaWCtr.h"
+#include "shell/KRMErrorGuardado.h"
 #include "shell/KRMInicialDB.h"
 #include "shell/KRMPreferenciasWCtr.h"
 #include "shell/KRMTema.h"
@@ -19,6 +20,7 @@
 #include "ui_Certificados.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMainWindow>
@@ -133,16 +135,12 @@ void KRMDelegado::instalarMenus(QMainWindow* ventana) {
     QMenuBar* barra = ventana->menuBar();
 
     QMenu* archivo = barra->addMenu(tr("&File"));
+    archivo->setObjectName(QStringLiteral("menuArchivo"));
     QAction* guardar = archivo->addAction(tr("&Save"), this, &KRMDelegado::saveAction);
     guardar->setShortcut(QKeySequence::Save);
-    archivo->addSeparator();
-    QAction* salir = archivo->addAction(tr("&Quit Quirelo"), [] {
-        if (auto* aplicacion = kit::ui::Application::instance()) aplicacion->terminate();
-    });
-    salir->setShortcut(QKeySequence::Quit);
-    salir->setMenuRole(QAction::QuitRole);
 
     QMenu* edicion = barra->addMenu(tr("&Edit"));
+    edicion->setObjectName(QStringLiteral("menuEdicion"));
     QAction* deshacer = edicion->addAction(tr("Undo"));
     deshacer->setShortcut(QKeySequence::Undo);
     QAction* rehacer = edicion->addAction(tr("Redo"));
@@ -155,18 +153,51 @@ void KRMDelegado::instalarMenus(QMainWindow* ventana) {
         },
         edicion);
 
+    completarMenus(barra);
+}
+
+namespace {
+
+// The window's own menu of that name, or a new one at the end of the bar.
+QMenu* menuDe(QMenuBar* barra, const char* nombre, const QString& titulo) {
+    if (auto* propio = barra->findChild<QMenu*>(QLatin1String(nombre))) return propio;
+    QMenu* nuevo = barra->addMenu(titulo);
+    nuevo->setObjectName(QLatin1String(nombre));
+    return nuevo;
+}
+
+// The desktop's keys for a standard command; a desktop that names none gets the usual ones.
+QList<QKeySequence> teclas(QKeySequence::StandardKey estandar, const QKeySequence& usual) {
+    QList<QKeySequence> propias = QKeySequence::keyBindings(estandar);
+    if (propias.isEmpty()) propias << usual;
+    return propias;
+}
+
+} // namespace
+
+// Each window carries its own menu bar, so each gets the commands that work from anywhere.
+void KRMDelegado::completarMenus(QMenuBar* barra) {
+    QMenu* archivo = menuDe(barra, "menuArchivo", tr("&File"));
+    archivo->addSeparator();
+    QAction* salir = archivo->addAction(tr("&Quit Quirelo"), [] {
+        if (auto* aplicacion = kit::ui::Application::instance()) aplicacion->terminate();
+    });
+    salir->setShortcuts(teclas(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    salir->setMenuRole(QAction::QuitRole);
+
+    QMenu* edicion = menuDe(barra, "menuEdicion", tr("&Edit"));
     edicion->addSeparator();
     QAction* preferencias =
         edicion->addAction(tr("Preferences…"), this, &KRMDelegado::abrirVentanaPreferencias);
-    preferencias->setShortcut(QKeySequence::Preferences);
+    preferencias->setShortcuts(teclas(QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma)));
     preferencias->setMenuRole(QAction::PreferencesRole);
     accionesConConfiguracion_ << preferencias;
 
-    QMenu* ventanaMenu = barra->addMenu(tr("&Window"));
+    QMenu* ventanaMenu = menuDe(barra, "menuVentana", tr("&Window"));
     accionesConConfiguracion_ << ventanaMenu->addAction(tr("Console"), this,
                                                         &KRMDelegado::abrirVentanaConsola);
 
-    QMenu* ayuda = barra->addMenu(tr("&Help"));
+    QMenu* ayuda = menuDe(barra, "menuAyuda", tr("&Help"));
     ayuda->addAction(tr("Quirelo Web Page"), this, &KRMDelegado::irAQuireloWebPage);
     ayuda->addAction(tr("Quirelo on Facebook"), this, &KRMDelegado::irAFacebook);
     ayuda->addAction(tr("Send Feedback…"), this, &KRMDelegado::abrirVentanaCuentenos);
@@ -239,7 +270,7 @@ kit::ui::TerminateReply KRMDelegado::applicationShouldTerminate() {
     kit::Error error;
     if (contexto->save(&error)) return kit::ui::TerminateReply::TerminateNow;
     // The error is shown, and shown only: it is never dealt with there, so the user decides below.
-    kit::ui::presentError(error);
+    KRMErrorGuardado::presentar(error, applicationSupportFolder());
 
     kit::ui::Alert alerta;
     alerta.messageText = tr("Could not save changes while quitting. Quit anyway?");
@@ -285,14 +316,17 @@ void KRMDelegado::abrirVentanaCuentenos() {
 }
 
 void KRMDelegado::irAQuireloWebPage() {
-    abrirPaginaWeb(QString::fromUtf8(build::webPage));
+    abrirPaginaWeb(QString::fromUtf8(build::webPage), tr("No web browser could open the Quirelo web page."));
 }
 
 void KRMDelegado::irAFacebook() {
-    abrirPaginaWeb(QString::fromUtf8(build::socialPage));
+    abrirPaginaWeb(QString::fromUtf8(build::socialPage),
+                   tr("No web browser could open the Quirelo page on Facebook."));
 }
 
-void KRMDelegado::abrirPaginaWeb(const QString& direccion) {
+// A page that cannot be shown is said aloud, with its address for the user to take elsewhere.
+void KRMDelegado::abrirPaginaWeb(const QString& direccion, const QString& sinNavegador) {
     const QUrl url(direccion, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty()) kit::ui::openUrl(url);
+    if (url.isValid() && !url.scheme().isEmpty())
+        kit::ui::openUrlOrExplain(url, sinNavegador, direccion, QApplication::activeWindow());
 }

@@ -22,6 +22,7 @@ class KRMManejadorAgenda;
 class KRMPreferenciasWCtr;
 class KRMTema;
 class QMainWindow;
+class QMenuBar;
 class QAction;
 namespace kit::ui {
 class WindowController;
@@ -48,6 +49,9 @@ public:
     // The main menu, for the console window: File, Edit (Undo/Redo named by the undo manager), Window,
     // Help.
     void instalarMenus(QMainWindow* ventana);
+    // Adds what every window's menu bar offers to the window's own menus ("menuArchivo",
+    // "menuEdicion", made when missing): Quit, Preferences…, the Window and Help menus.
+    void completarMenus(QMenuBar* barra);
 
     // Application-wide controllers.
     KRMContrladorMatrizConFotos* matrizConfiguracion() const;
@@ -119,7 +123,7 @@ public:
 private:
     void crearControladores();
     void actualizarAcciones();
-    void abrirPaginaWeb(const QString& direccion);
+    void abrirPaginaWeb(const QString& direccion, const QString& sinNavegador);
     void mostrarVentanaCtr(kit::ui::WindowController* controlador);
     qint64 siguientePuntero(const QString& atributo);
     QString textoDeConfiguracion(const QString& atributo) const;

@@ -53,6 +53,14 @@ std::shared_ptr<kit::NumberFormatter> formatoDecimal(int decimales) {
     return formato;
 }
 
+// A number of copies: whole, and never below none.
+std::shared_ptr<kit::NumberFormatter> formatoCuenta() {
+    auto formato = formatoDecimal(0);
+    formato->setAllowsFloats(false);
+    formato->setMinimum(0);
+    return formato;
+}
+
 // The name of an undo action for a record kind, or none for a kind that has no display name.
 QString nombreDeAccion(const char* verbo, kit::data::Object* registro) {
     const QVariant entidad = registro ? registro->value(QStringLiteral("entidad")) : QVariant();
@@ -62,7 +70,9 @@ QString nombreDeAccion(const char* verbo, kit::data::Object* registro) {
 
 } // namespace
 
-KRMPreferenciasWCtr::KRMPreferenciasWCtr() = default;
+KRMPreferenciasWCtr::KRMPreferenciasWCtr() {
+    setWindowFrameAutosaveName(QStringLiteral("Preferencias"));
+}
 
 KRMPreferenciasWCtr::~KRMPreferenciasWCtr() = default;
 
@@ -144,6 +154,7 @@ void KRMPreferenciasWCtr::connectForm() {
     new kit::ui::UndoMenuActions(
         ui.menuEdicion, ui.actionDeshacer, ui.actionRehacer, [this] { return windowWillReturnUndoManager(); },
         this);
+    if (KRMDelegado* delegado = KRMDelegado::delegado()) delegado->completarMenus(ui.barraMenu);
 }
 
 void KRMPreferenciasWCtr::enlazarPersonal() {
@@ -176,7 +187,7 @@ void KRMPreferenciasWCtr::enlazarTablas() {
     kit::bind::table(
         ui.disciplinasTV, matrizDisciplinasMae,
         {columna(tr("Name"), QStringLiteral("nombre")),
-         columnaNumerica(tr("Default copies"), QStringLiteral("copiasDefault"), formatoDecimal(0))});
+         columnaNumerica(tr("Default copies"), QStringLiteral("copiasDefault"), formatoCuenta())});
 
     Column porDefecto = columna(tr("Default"), QStringLiteral("default"));
     porDefecto.checkBox = true;

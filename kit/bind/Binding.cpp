@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <cmath>
+
 namespace kit::bind {
 
 namespace {
@@ -159,11 +161,41 @@ std::optional<data::AttributeType> Binding::attributeType() const {
         holder = controller->selectedObjects().first();
         path = path.mid(kSelectionPrefix.size());
     }
-    const int lastDot = int(path.lastIndexOf(QLatin1Char('.')));
-    if (holder && lastDot > 0) holder = holder->valueForKeyPath(path.left(lastDot)).value<Object*>();
+    return attributeTypeAt(holder, path);
+}
+
+bool Binding::typedValueFits(QVariant* value, QString* errorDescription) const {
+    return !options_.valueTransformerName.isEmpty() ||
+           fitsAttribute(attributeType(), value, errorDescription);
+}
+
+std::optional<data::AttributeType> attributeTypeAt(const Object* holder, const QString& keyPath) {
+    const int lastDot = int(keyPath.lastIndexOf(QLatin1Char('.')));
+    if (holder && lastDot > 0) holder = holder->valueForKeyPath(keyPath.left(lastDot)).value<Object*>();
     if (!holder) return std::nullopt;
-    const data::AttributeDescription* attribute = holder->entity().attribute(path.mid(lastDot + 1));
+    const data::AttributeDescription* attribute = holder->entity().attribute(keyPath.mid(lastDot + 1));
     return attribute ? std::optional(attribute->type) : std::nullopt;
+}
+
+bool fitsAttribute(std::optional<data::AttributeType> type, QVariant* value, QString* errorDescription) {
+    if (type != data::AttributeType::Integer || !value->isValid()) return true;
+    double number = 0;
+    bool ok = isNumber(*value);
+    if (ok) {
+        number = doubleValue(*value);
+    } else if (value->typeId() == QMetaType::QString) {
+        number = QLocale().toDouble(value->toString().trimmed(), &ok);
+    }
+    if (!ok || !std::isfinite(number)) {
+        if (errorDescription) *errorDescription = Binding::tr("Please enter a number.");
+        return false;
+    }
+    if (number != std::trunc(number)) {
+        if (errorDescription) *errorDescription = Binding::tr("Please enter a whole number.");
+        return false;
+    }
+    if (!isInteger(*value)) *value = QVariant::fromValue(qint64(number));
+    return true;
 }
 
 data::Context* Binding::context() const {

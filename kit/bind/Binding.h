@@ -64,6 +64,9 @@ protected:
     bool valueForText(const QString& text, QVariant* value, QString* errorDescription) const;
     // The type of the attribute the key path ends in, when a record holding it is at hand.
     std::optional<data::AttributeType> attributeType() const;
+    // Whether the attribute can keep a typed value (see fitsAttribute); a transformed value is the
+    // transformer's to judge.
+    bool typedValueFits(QVariant* value, QString* errorDescription) const;
 
     // A pending edit is registered with the context until it is committed or dropped.
     void beginEditing();
@@ -98,6 +101,13 @@ QString plainText(const QVariant& value);
 QString textFor(const QVariant& value, const Options& options);
 // True as a Boolean: a true Boolean or a non-zero number; a marker or an absent value is false.
 bool isTrue(const QVariant& value);
+// The type of the attribute a key path ends in, read from `holder` (through its to-one
+// relationships); none when a link of the path is missing.
+std::optional<data::AttributeType> attributeTypeAt(const data::Object* holder, const QString& keyPath);
+// Whether a typed value can be kept by an attribute of that type: an integer attribute takes a whole
+// number (turned into an integer), never one with a fraction, which would be lost. False, with the
+// reason for the user, when it cannot.
+bool fitsAttribute(std::optional<data::AttributeType> type, QVariant* value, QString* errorDescription);
 // Tells the user that a typed text was refused; the index of the button chosen.
 int reportRefusedText(QWidget* parent, const QString& text, const QString& errorDescription,
                       bool offerDiscard);

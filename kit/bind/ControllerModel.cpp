@@ -119,6 +119,10 @@ bool ControllerModel::setData(const QModelIndex& index, const QVariant& value, i
     } else if (!text.isEmpty()) {
         typed = text;
     }
+    if (!transformerOf(column) && !fitsAttribute(attributeTypeAt(object, column.keyPath), &typed, &error)) {
+        emit editRefused(index, text, error);
+        return false;
+    }
     return writeCell(object, column, typed);
 }
 

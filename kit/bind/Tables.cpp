@@ -6,10 +6,14 @@
 #include "kit/data/Context.h"
 #include "kit/ui/Panels.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -129,6 +133,54 @@ public:
         QStyledItemDelegate::destroyEditor(editor, index);
     }
 
+    // A check-box cell draws its box in the middle of the cell.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!isCheckBox(index)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        const QWidget* widget = cell.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        QStyleOptionViewItem background(cell);
+        background.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        background.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+        QStyleOptionViewItem box(cell);
+        box.rect = checkRect(cell);
+        box.state &= ~QStyle::State_HasFocus;
+        box.state |= cell.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+    }
+
+    // A click anywhere in a check-box cell, or Space on it, turns it over; a press still selects the
+    // row, and the second click of a double click is a click like the first.
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (!isCheckBox(index) || !(index.flags() & Qt::ItemIsUserCheckable) ||
+            !(index.flags() & Qt::ItemIsEnabled))
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+                return false;
+            return toggle(model, index);
+        }
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return (key == Qt::Key_Space || key == Qt::Key_Select) && toggle(model, index);
+        }
+        default:
+            return false;
+        }
+    }
+
     // Writes the editor's text as the view would on Return; the editor closes only when it was taken.
     bool commit(QWidget* editor) {
         refusedNow_ = false;
@@ -144,6 +196,24 @@ private:
     }
 
     void forget(QWidget* editor) const { editings_.erase(editor); }
+
+    bool isCheckBox(const QModelIndex& index) const {
+        return model_ && index.model() == model_ && index.column() < model_->columnCount() &&
+               model_->column(index.column()).checkBox;
+    }
+
+    static QRect checkRect(const QStyleOptionViewItem& cell) {
+        const QWidget* widget = cell.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const QSize size = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, widget).size();
+        return QStyle::alignedRect(cell.direction, Qt::AlignCenter, size, cell.rect);
+    }
+
+    static bool toggle(QAbstractItemModel* model, const QModelIndex& index) {
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        return true;
+    }
 
     // The alert waits for the editor to close: the view is in the middle of ending the edit.
     void refused(const QModelIndex& index, const QString& text, const QString& errorDescription) {

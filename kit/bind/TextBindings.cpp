@@ -51,7 +51,7 @@ private:
         QVariant value;
         QString error;
         const QString text = edit_->text();
-        if (!valueForText(text, &value, &error)) {
+        if (!valueForText(text, &value, &error) || !typedValueFits(&value, &error)) {
             // Leaving the field to show the alert ends the edit again: ask once.
             if (reporting_) return false;
             reporting_ = true;
@@ -77,7 +77,7 @@ private:
     void writeWhileTyping() {
         QVariant value;
         QString error;
-        if (!valueForText(edit_->text(), &value, &error)) return;
+        if (!valueForText(edit_->text(), &value, &error) || !typedValueFits(&value, &error)) return;
         typing_ = true;
         writeValue(value);
         typing_ = false;

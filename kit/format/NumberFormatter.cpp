@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -77,12 +78,52 @@ QString withoutBlanks(QString text) {
     return text;
 }
 
+// The decimals of the locale's currency, as the locale writes an amount of it: "￥0" has none.
+int currencyDigits(const QLocale& locale) {
+    const QString zero = locale.toCurrencyString(0.0, locale.currencySymbol(), -1);
+    const QString fractionStart = locale.decimalPoint() + locale.zeroDigit();
+    const qsizetype point = zero.indexOf(fractionStart);
+    if (point < 0) return 0;
+    int digits = 0;
+    for (qsizetype at = point + locale.decimalPoint().size(); zero.mid(at).startsWith(locale.zeroDigit());
+         at += locale.zeroDigit().size())
+        ++digits;
+    return digits;
+}
+
+// The places a power-of-ten rounding increment keeps (0.01: 2); -1 for none.
+int incrementPlaces(double increment) {
+    if (!(increment > 0)) return -1;
+    return std::max(0, int(std::lround(-std::log10(increment))));
+}
+
 } // namespace
 
 NumberFormatter::NumberFormatter() = default;
 
+int NumberFormatter::minimumFractionDigits() const {
+    return currencyDigits_ ? currencyDigits(locale_) : minimumFractionDigits_;
+}
+
+void NumberFormatter::setMinimumFractionDigits(int digits) {
+    if (currencyDigits_) maximumFractionDigits_ = maximumFractionDigits();
+    currencyDigits_ = false;
+    minimumFractionDigits_ = digits;
+}
+
+int NumberFormatter::maximumFractionDigits() const {
+    return currencyDigits_ ? currencyDigits(locale_) : maximumFractionDigits_;
+}
+
+void NumberFormatter::setMaximumFractionDigits(int digits) {
+    if (currencyDigits_) minimumFractionDigits_ = std::min(minimumFractionDigits(), digits);
+    currencyDigits_ = false;
+    maximumFractionDigits_ = digits;
+}
+
 void NumberFormatter::setNumberStyle(Style style) {
     style_ = style;
+    currencyDigits_ = style == Style::Currency;
     switch (style) {
     case Style::Decimal:
         minimumFractionDigits_ = 0;
@@ -107,13 +148,19 @@ QString NumberFormatter::stringForObjectValue(const QVariant& value) const {
     QString digits = plainDigits(value);
     if (style_ == Style::Percent)
         digits = plainDigits(QVariant::fromValue(data::Decimal::fromString(digits) * 100));
-    const QString rounded = roundedDigits(digits, maximumFractionDigits_);
-    const int places = shownFractionDigits(rounded, minimumFractionDigits_);
+    const int most = maximumFractionDigits();
+    const int least = std::min(minimumFractionDigits(), most);
+    const int increment = incrementPlaces(roundingIncrement_);
+    const QString rounded = roundedDigits(digits, increment < 0 ? most : std::min(most, increment));
+    const int places = std::max(shownFractionDigits(rounded, least), least);
     // The digits are already rounded, so the locale only lays them out.
     const double amount = rounded.toDouble();
     switch (style_) {
-    case Style::Currency:
-        return locale_.toCurrencyString(amount, locale_.currencySymbol(), places);
+    case Style::Currency: {
+        // The minus goes before the whole amount, never as the accounting "($3.50)".
+        const QString text = locale_.toCurrencyString(std::abs(amount), locale_.currencySymbol(), places);
+        return amount < 0 ? locale_.negativeSign() + text : text;
+    }
     case Style::Percent:
         return locale_.toString(amount, 'f', places) + locale_.percent();
     case Style::Decimal:
@@ -160,7 +207,17 @@ bool NumberFormatter::getObjectValue(QVariant* value, const QString& text, QStri
     }
     if (negative) parsed = -parsed;
     if (style_ == Style::Percent && hadSymbol) parsed /= 100.0;
-    if (value) *value = parsed;
+    if (!allowsFloats_ && parsed != std::trunc(parsed)) {
+        if (errorDescription) *errorDescription = QStringLiteral("Please enter a whole number.");
+        return false;
+    }
+    if (minimum_ && parsed < *minimum_) {
+        if (errorDescription)
+            *errorDescription =
+                QStringLiteral("Please enter a number of at least %1.").arg(stringForObjectValue(*minimum_));
+        return false;
+    }
+    if (value) *value = allowsFloats_ ? QVariant(parsed) : QVariant::fromValue(qint64(parsed));
     return true;
 }
 

@@ -13,6 +13,10 @@ struct Alert {
     QString informativeText;
     QStringList buttons; // in order; the first is the default; none means one "OK"
     Style style = Style::Warning;
+    // The texts can be selected and copied (an address the user may want to take elsewhere).
+    bool selectableText = false;
+    // Behind a "Show Details…" button: the technical text behind a plain-words message.
+    QString detailedText = {};
 };
 
 } // namespace kit::ui

@@ -34,6 +34,8 @@ public:
     virtual std::optional<QString> answerPrintDialog(const QString& documentName) = 0;
     // A URL the program hands to the desktop (a web page, a mail to compose).
     virtual void openedUrl(const QUrl& url) = 0;
+    // Whether the desktop had a program to open it; no shows what the program does when none does.
+    virtual bool desktopOpensUrls() const { return true; }
 };
 
 } // namespace kit::ui

@@ -1,9 +1,12 @@
 #include "kit/ui/Panels.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -48,6 +51,13 @@ QMessageBox* makeMessageBox(const Alert& alert, QWidget* parent) {
         new QMessageBox(iconFor(alert.style), QString(), alert.messageText, QMessageBox::NoButton, parent);
     markAsPanel(box);
     box->setInformativeText(alert.informativeText);
+    if (!alert.detailedText.isEmpty()) box->setDetailedText(alert.detailedText);
+    if (alert.selectableText) {
+        const Qt::TextInteractionFlags selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+        box->setTextInteractionFlags(selectable);
+        if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            informative->setTextInteractionFlags(selectable);
+    }
     for (int i = 0; i < alert.buttons.size(); ++i) {
         const QString& title = alert.buttons.at(i);
         const bool isCancel = title == QLatin1String("Cancel");
@@ -213,9 +223,21 @@ void beginSheet(QDialog* sheet, QWidget* window, std::function<void(int result)>
 bool openUrl(const QUrl& url) {
     if (installed) {
         installed->openedUrl(url);
-        return true;
+        return installed->desktopOpensUrls();
     }
     return QDesktopServices::openUrl(url);
+}
+
+bool openUrlOrExplain(const QUrl& url, const QString& message, const QString& address, QWidget* parent) {
+    if (openUrl(url)) return true;
+    Alert alert;
+    alert.messageText = message;
+    alert.informativeText = address;
+    alert.buttons = {QCoreApplication::translate("kit::ui", "OK"),
+                     QCoreApplication::translate("kit::ui", "Copy Address")};
+    alert.selectableText = true;
+    if (runAlert(alert, parent) == 1) QGuiApplication::clipboard()->setText(address);
+    return false;
 }
 
 bool runPrintDialog(QPrinter& printer, QWidget* parent) {

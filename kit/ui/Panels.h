@@ -45,6 +45,11 @@ void beginSheet(QDialog* sheet, QWidget* window, std::function<void(int result)>
 
 // Hands the URL to the desktop: a browser for a web page, the mail program for a mailto: address.
 bool openUrl(const QUrl& url);
+// Opens the URL like openUrl; when nothing on the desktop can, an alert says `message` and shows
+// `address` (what the user can take elsewhere: the page's address, the e-mail address) selectable,
+// with a button that copies it. False when it could not be opened.
+bool openUrlOrExplain(const QUrl& url, const QString& message, const QString& address,
+                      QWidget* parent = nullptr);
 
 // The standard print panel; true when the user chose to print.
 bool runPrintDialog(QPrinter& printer, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "kit/ui/WindowController.h"
 
+#include "kit/ui/WindowFrame.h"
+
 namespace kit::ui {
 
 WindowController::WindowController(QObject* parent)
@@ -22,6 +24,10 @@ QWidget* WindowController::window() {
 void WindowController::showWindow() {
     QWidget* shown = window();
     if (!shown) return;
+    if (!placed_ && shown->isWindow()) {
+        placed_ = true;
+        placeWindow(shown, frameAutosaveName_, centresWindow_);
+    }
     shown->show();
     shown->raise();
     shown->activateWindow();

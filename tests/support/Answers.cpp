@@ -117,6 +117,8 @@ int Answers::answerAlert(const kit::ui::Alert& alert, Presentation presentation)
     step.informative = alert.informativeText;
     step.buttons = alert.buttons;
     step.style = alert.style;
+    step.selectableText = alert.selectableText;
+    step.detail = alert.detailedText;
     const std::optional<Answer> answer = take(step, {Reply::PressButton});
     if (!answer) return cancelButton(alert.buttons);
     const auto pressed = alert.buttons.indexOf(answer->text);

@@ -39,6 +39,8 @@ public:
         QString informative;
         QStringList buttons;
         kit::ui::Alert::Style style = kit::ui::Alert::Style::Warning;
+        bool selectableText = false;
+        QString detail; // an alert's detailed text
         QString suggestedName;
         QUrl url;
     };
@@ -62,6 +64,11 @@ public:
     Answers& leaveSheetOpen();
     // The next print panel: print to a PDF file at `path`.
     Answers& printTo(const QString& path);
+    // From now on the desktop has no program to open a URL with (no browser, no mail program).
+    Answers& desktopCannotOpenUrls() {
+        desktopOpensUrls_ = false;
+        return *this;
+    }
 
     const std::vector<Step>& shown() const { return shown_; }
     std::vector<Step> shown(Step::Kind kind) const;
@@ -72,6 +79,7 @@ public:
     std::optional<int> answerSheet(QDialog* sheet) override;
     std::optional<QString> answerPrintDialog(const QString& documentName) override;
     void openedUrl(const QUrl& url) override;
+    bool desktopOpensUrls() const override { return desktopOpensUrls_; }
 
 private:
     enum class Reply { PressButton, SaveTo, OpenFiles, Cancel, FinishSheet, LeaveSheetOpen, PrintTo };
@@ -90,6 +98,7 @@ private:
     std::deque<Answer> queue_;
     std::vector<Step> shown_;
     kit::ui::Answerer* previous_;
+    bool desktopOpensUrls_ = true;
 };
 
 } // namespace testing_support

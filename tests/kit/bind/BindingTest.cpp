@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <optional>
+
 using kit::data::Object;
 using testing_support::Answers;
 
@@ -143,6 +145,56 @@ TEST_F(Bindings, ATextTheFormatterRefusesIsNotCommitted) {
     type(edit, "0.2");
     QTest::keyClick(&edit, Qt::Key_Return);
     EXPECT_EQ(a->value("rate").value<kit::data::Decimal>(), kit::data::Decimal::fromString("0.2"));
+}
+
+// An integer attribute never silently drops what it cannot keep: a fraction, or a number below a
+// count's minimum, is refused with the same alert as any invalid text.
+TEST_F(Bindings, AnIntegerFieldRefusesFractionsAndACountRefusesNegatives) {
+    struct Case {
+        const char* name;
+        bool count; // the formatter of a count: whole numbers from 0
+        const char* typed;
+        std::optional<qint64> kept; // none: refused, the year stays 2001
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a plain number field, whole", false, "2002", 2002, ""},
+        {"a plain number field, whole with decimals", false, "2003.0", 2003, ""},
+        {"a plain number field, a fraction", false, "2.5", std::nullopt, "Please enter a whole number."},
+        {"a plain number field, negative", false, "-2", -2, ""},
+        {"a count, a fraction", true, "2.5", std::nullopt, "Please enter a whole number."},
+        {"a count, negative", true, "-2", std::nullopt, "Please enter a number of at least 0."},
+        {"a count, zero", true, "0", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* a = work("Alba", 2001);
+        works->setSelectedObjects({a});
+        auto formatter = std::make_shared<kit::NumberFormatter>();
+        formatter->setLocale(QLocale(QStringLiteral("en_US")));
+        if (c.count) {
+            formatter->setAllowsFloats(false);
+            formatter->setMinimum(0);
+        }
+        kit::bind::Options options;
+        options.formatter = formatter;
+        QLineEdit edit;
+        kit::bind::value(&edit, works.get(), "selection.year", options);
+
+        Answers answers;
+        if (!c.kept) answers.pressButton("Discard Change");
+        type(edit, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(context->commitEditing());
+        EXPECT_EQ(a->value("year").typeId(), QMetaType::LongLong);
+        EXPECT_EQ(a->value("year").toLongLong(), c.kept.value_or(2001));
+        if (!c.kept) {
+            ASSERT_EQ(answers.shown().size(), 1u);
+            EXPECT_EQ(answers.shown()[0].message, QStringLiteral("The value “%1” is invalid.").arg(c.typed));
+            EXPECT_EQ(answers.shown()[0].informative, c.reason);
+        } else {
+            EXPECT_TRUE(answers.shown().empty());
+        }
+    }
 }
 
 TEST_F(Bindings, ALabelFollowsADerivedValueAndTheSelection) {

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+
 using kit::bind::Column;
 using kit::data::Object;
 using testing_support::Answers;
@@ -120,6 +122,76 @@ TEST_F(Tables, AnEditedCellWritesThroughTheContextAndARefusedTextDoesNot) {
     undoManager->undo();
     EXPECT_FALSE(a->value("rate").isValid());
     EXPECT_EQ(model.index(0, 3).data(Qt::CheckStateRole), Qt::Unchecked);
+}
+
+TEST_F(Tables, AnIntegerCellRefusesAFraction) {
+    Object* a = work("Alba", 2001);
+    kit::bind::ControllerModel model(works.get(), workColumns());
+    QSignalSpy refused(&model, &kit::bind::ControllerModel::editRefused);
+
+    EXPECT_FALSE(model.setData(model.index(0, 1), "2.5"));
+    EXPECT_FALSE(model.setData(model.index(0, 1), "soon"));
+    ASSERT_EQ(refused.count(), 2);
+    EXPECT_EQ(refused.at(0).at(2).toString(), "Please enter a whole number.");
+    EXPECT_EQ(a->value("year").toLongLong(), 2001);
+
+    EXPECT_TRUE(model.setData(model.index(0, 1), "2002"));
+    EXPECT_EQ(a->value("year").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(a->value("year").toLongLong(), 2002);
+}
+
+// A check box in a cell sits in the middle of it and turns over from a click anywhere in the cell,
+// or from Space on it.
+TEST_F(Tables, ACheckBoxCellIsCentredAndTogglesFromAnywhereInIt) {
+    Object* a = work("Alba");
+    QTableView view;
+    kit::bind::table(&view, works.get(), workColumns());
+    view.setColumnWidth(3, 120);
+    view.resize(640, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QModelIndex sold = view.model()->index(0, 3);
+    const QRect cell = view.visualRect(sold);
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool sold;
+    };
+    const Step steps[] = {
+        {"a click near the right edge",
+         [&] {
+             QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, {cell.right() - 3, cell.center().y()});
+         },
+         true},
+        {"Space on the cell", [&] { QTest::keyClick(&view, Qt::Key_Space); }, false},
+        {"a click near the left edge",
+         [&] {
+             QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, {cell.left() + 3, cell.center().y()});
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(a->value("sold").toBool(), step.sold);
+        EXPECT_EQ(view.currentIndex(), sold);
+    }
+
+    // Away from the selection's colour, what the cell draws is centred in it.
+    view.clearSelection();
+    view.setCurrentIndex(view.model()->index(0, 0));
+    view.clearSelection();
+    const QImage shot = view.viewport()->grab(cell).toImage();
+    const QRgb paper = shot.pixel(1, 1);
+    QRect drawn;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) != paper) drawn |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(drawn.isEmpty());
+    const qreal scale = shot.devicePixelRatio();
+    EXPECT_NEAR(drawn.center().x() / scale, cell.width() / 2.0, 3.0);
+    EXPECT_LT(drawn.width() / scale, cell.width() / 2.0);
 }
 
 TEST_F(Tables, TheViewAndTheControllerShareOneSelection) {

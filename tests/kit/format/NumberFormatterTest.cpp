@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 using kit::NumberFormatter;
 
 namespace {
@@ -15,10 +18,11 @@ NumberFormatter currencyIn(const char* locale) {
 }
 
 // The locale's own text, so the test does not depend on which blank the locale data puts before
-// the symbol.
+// the symbol; a negative amount has the minus before it all.
 QString localeCurrency(const char* locale, double amount) {
     const QLocale l(QString::fromLatin1(locale));
-    return l.toCurrencyString(amount, l.currencySymbol(), 2);
+    const QString positive = l.toCurrencyString(std::abs(amount), l.currencySymbol(), 2);
+    return amount < 0 ? l.negativeSign() + positive : positive;
 }
 
 TEST(CurrencyText, RoundsHalfToEvenAtTheCentInTheUsersLocale) {
@@ -54,6 +58,52 @@ TEST(CurrencyText, FollowsTheLocalesSymbolAndSeparators) {
     EXPECT_TRUE(german.endsWith(QStringLiteral("€"))) << qPrintable(german);
 }
 
+// The platform's currency style: the currency's own decimals, and a minus sign for a negative
+// amount in every locale, never the accounting parentheses.
+TEST(CurrencyText, FollowsTheCurrencysDecimalsAndPutsTheMinusFirst) {
+    struct Case {
+        const char* locale;
+        double value;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {"en_US", 1234.56, u"$1,234.56"},
+        {"en_US", -3.5, u"-$3.50"},
+        {"en_US", -0.001, u"$0.00"}, // rounds to no amount: no sign
+        {"en_GB", -3.5, u"-£3.50"},
+        {"ja_JP", 1234.56, u"￥1,235"},
+        {"ja_JP", -3.5, u"-￥4"},
+        {"ja_JP", 2.5, u"￥2"}, // half to even
+        {"ko_KR", 1234.5, u"₩1,234"},
+        {"es_CL", -3.5, u"-$4"},
+        {"is_IS", 1234.56, u"1.235\u00A0ISK"},
+        {"de_DE", -3.5, u"-3,50\u00A0€"},
+        {"fr_FR", -1234.5, u"-1\u202F234,50\u00A0€"},
+        {"pt_BR", -3.5, u"-R$\u00A03,50"},
+        {"es_MX", -3.5, u"-$3.50"},
+        {"hi_IN", -3.5, u"-₹3.50"},
+        {"zh_CN", -3.5, u"-¥3.50"},
+        {"sv_SE", -3.5, u"\u22123,50\u00A0kr"},
+        {"de_CH", -1234.5, u"-1’234.50\u00A0CHF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.value));
+        EXPECT_EQ(currencyIn(c.locale).stringForObjectValue(c.value), QString::fromUtf16(c.shown));
+    }
+}
+
+TEST(CurrencyText, KeepsTheCurrencysDecimalsUnderARoundingIncrement) {
+    NumberFormatter yen = currencyIn("ja_JP");
+    yen.setRoundingIncrement(0.01);
+    EXPECT_EQ(yen.stringForObjectValue(1234.56), QStringLiteral("￥1,235"));
+    NumberFormatter dollars = currencyIn("en_US");
+    dollars.setRoundingIncrement(0.01);
+    EXPECT_EQ(dollars.stringForObjectValue(12.345), QStringLiteral("$12.34"));
+    // Digits set by hand win over the currency's.
+    dollars.setMaximumFractionDigits(0);
+    EXPECT_EQ(dollars.stringForObjectValue(12.5), QStringLiteral("$12"));
+}
+
 TEST(CurrencyText, IsEmptyForWhatIsNotANumber) {
     const NumberFormatter formatter = currencyIn("en_US");
     for (const QVariant& value : {QVariant(), QVariant(QStringLiteral("12")), QVariant(std::nan(""))})
@@ -80,6 +130,9 @@ TEST(CurrencyParsing, ReadsItsOwnTextAndRefusesJunk) {
         {"de_DE", false, localeCurrency("de_DE", 1234.5), 1234.5},
         {"de_DE", true, QStringLiteral("1234,5"), 1234.5},
         {"de_DE", true, QStringLiteral("12,3,4"), std::nullopt},
+        {"ja_JP", false, QStringLiteral("-￥4"), -4},
+        {"fr_FR", false, QString::fromUtf16(u"-1\u202F234,50\u00A0€"), -1234.5},
+        {"sv_SE", false, QString::fromUtf16(u"\u22123,50\u00A0kr"), -3.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.text.toStdString());
@@ -93,6 +146,40 @@ TEST(CurrencyParsing, ReadsItsOwnTextAndRefusesJunk) {
             EXPECT_DOUBLE_EQ(value.toDouble(), *c.value);
         else
             EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+// A whole-number field: a fraction is refused, not cut; a count refuses what is below its minimum.
+TEST(NumberParsing, WholeNumbersRefuseFractionsAndCountsRefuseNegatives) {
+    struct Case {
+        QString text;
+        std::optional<qint64> value; // none: refused
+    };
+    const Case cases[] = {
+        {QStringLiteral("2"), 2},
+        {QStringLiteral("2.0"), 2},
+        {QStringLiteral("1,200"), 1200},
+        {QStringLiteral("0"), 0},
+        {QStringLiteral("2.5"), std::nullopt},
+        {QStringLiteral("-2"), std::nullopt},
+        {QStringLiteral("-0.5"), std::nullopt},
+    };
+    NumberFormatter count;
+    count.setLocale(QLocale(QStringLiteral("en_US")));
+    count.setAllowsFloats(false);
+    count.setMinimum(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QVariant value;
+        QString error;
+        const bool ok = count.getObjectValue(&value, c.text, &error);
+        ASSERT_EQ(ok, c.value.has_value());
+        if (ok) {
+            EXPECT_EQ(value.typeId(), QMetaType::LongLong);
+            EXPECT_EQ(value.toLongLong(), *c.value);
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "kit/ui/Panels.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -214,6 +215,30 @@ TEST(OpenUrl, IsRecordedNotOpened) {
     EXPECT_EQ(answers.shown().front().url, mail);
 }
 
+// When nothing on the desktop can open an address, the user is told and may copy it.
+TEST(OpenUrl, ThatNothingCanOpenIsExplainedWithACopyableAddress) {
+    for (const char* button : {"Copy Address", "OK"}) {
+        SCOPED_TRACE(button);
+        QGuiApplication::clipboard()->setText("before");
+        Answers answers;
+        answers.desktopCannotOpenUrls().pressButton(button);
+        EXPECT_FALSE(kit::ui::openUrlOrExplain(QUrl("https://example.com/studio"),
+                                               "No web browser could open it.",
+                                               "https://example.com/studio"));
+        const auto alerts = answers.shown(Kind::Alert);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].message, "No web browser could open it.");
+        EXPECT_EQ(alerts[0].informative, "https://example.com/studio");
+        EXPECT_TRUE(alerts[0].selectableText);
+        EXPECT_EQ(alerts[0].buttons, QStringList({"OK", "Copy Address"}));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(),
+                  QString(button) == "OK" ? "before" : "https://example.com/studio");
+    }
+    Answers opens;
+    EXPECT_TRUE(kit::ui::openUrlOrExplain(QUrl("https://example.com"), "unused", "https://example.com"));
+    EXPECT_TRUE(opens.shown(Kind::Alert).empty());
+}
+
 // Without an answerer the real dialogs appear; here a timer plays the user.
 template <class Dialog> void whenShown(std::function<void(Dialog*)> act) {
     auto* timer = new QTimer;
@@ -243,6 +268,21 @@ TEST(RealDialogs, AlertAnswersTheIndexOfTheClickedButton) {
 
     whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_EQ(kit::ui::runAlert(kQuitAlert), 1) << "Escape is Cancel";
+}
+
+TEST(RealDialogs, ASelectableAlertLetsBothTextsBeSelected) {
+    kit::ui::Alert alert{
+        "Nothing could open it.", "https://example.com", {"OK"}, kit::ui::Alert::Style::Warning};
+    alert.selectableText = true;
+    whenShown<QMessageBox>([](QMessageBox* box) {
+        EXPECT_TRUE(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+        auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+        ASSERT_NE(informative, nullptr);
+        EXPECT_EQ(informative->text(), "https://example.com");
+        EXPECT_TRUE(informative->textInteractionFlags() & Qt::TextSelectableByMouse);
+        buttonTitled(box, "OK")->click();
+    });
+    EXPECT_EQ(kit::ui::runAlert(alert), 0);
 }
 
 TEST(RealDialogs, SavePanelShowsTheAccessoryAndGivesItBack) {

@@ -1,5 +1,6 @@
 #include "StudioApp.h"
 
+#include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMPreferenciasWCtr.h"
 #include "store/KRMContactoMO.h"
 #include "store/KRMContrladorMatrizConFotos.h"
@@ -13,6 +14,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -287,6 +290,70 @@ TEST(Preferences, ARateThatIsNotANumberIsRefusedAndTheOldRateStays) {
     auto* editor = qobject_cast<QLineEdit*>(tabla->indexWidget(tabla->model()->index(f, 1)));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "abc");
+}
+
+// Each window carries its own menu bar; the commands that work from anywhere are in each of them.
+TEST(Preferences, EveryWindowsMenuBarHasQuitPreferencesAndHelp) {
+    StudioApp app;
+    app.launchAndSeed();
+    QWidget* preferencias = abrirPreferencias(app);
+    QWidget* consola = app.delegado().consolaWCtr()->window();
+    for (QWidget* ventana : {consola, preferencias}) {
+        SCOPED_TRACE(ventana->objectName().toStdString());
+        auto* barra = qobject_cast<QMainWindow*>(ventana)->menuBar();
+        QHash<QString, QAction*> acciones;
+        for (QAction* a : barra->findChildren<QAction*>())
+            acciones.insert(a->text(), a);
+        for (const char* texto : {"&Quit Quirelo", "Preferences…", "Console", "Quirelo Web Page",
+                                  "Quirelo on Facebook", "Send Feedback…", "Check for Updates…"}) {
+            ASSERT_TRUE(acciones.contains(texto)) << texto;
+            EXPECT_TRUE(acciones.value(texto)->isEnabled()) << texto;
+        }
+        EXPECT_TRUE(acciones.value("&Quit Quirelo")->shortcuts().contains(QKeySequence("Ctrl+Q")));
+    }
+
+    // Ctrl+Q with the preferences in front asks to quit, which saves the pending change.
+    app.delegado().registroSoyYo()->setValue("nombre", QStringLiteral("Ana"));
+    preferencias->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preferencias));
+    QTest::keyClick(preferencias, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(app.context().hasChanges());
+}
+
+// The default number of copies is a count: a fraction or a negative number is refused aloud and the
+// old count stays.
+TEST(Preferences, DefaultCopiesTakeOnlyWholeNumbersFromZero) {
+    StudioApp app;
+    app.launchAndSeed();
+    QWidget* ventana = abrirPreferencias(app);
+    elegirPanel(ventana, "disciplinas");
+    auto* tabla = ventana->findChild<QTableView*>("disciplinasTV");
+    const int f = 0;
+    kit::data::Object* disciplina =
+        registroLlamado(app, "Disciplina", tabla->model()->index(f, 0).data().toString());
+    ASSERT_NE(disciplina, nullptr);
+
+    escribirEnCelda(tabla, f, 1, "3");
+    EXPECT_EQ(disciplina->value("copiasDefault").toLongLong(), 3);
+    struct Case {
+        const char* typed;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"2.5", "Please enter a whole number."}, Case{"-2", "Please enter a number of at least 0."}}) {
+        SCOPED_TRACE(c.typed);
+        Answers answers;
+        answers.pressButton("OK");
+        escribirEnCelda(tabla, f, 1, c.typed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown().empty(); }));
+        EXPECT_EQ(answers.shown().front().message, QStringLiteral("The value “%1” is invalid.").arg(c.typed));
+        EXPECT_EQ(answers.shown().front().informative, c.reason);
+        EXPECT_EQ(disciplina->value("copiasDefault").toLongLong(), 3);
+        // The reopened editor goes, as the user's Escape would.
+        if (QWidget* editor = tabla->indexWidget(tabla->model()->index(f, 1)))
+            QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST(Preferences, TheOwnContactAndTheUnitsAreEditedInTheirPanes) {

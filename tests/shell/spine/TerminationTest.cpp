@@ -66,6 +66,7 @@ TEST(Termination, AFailedSaveLetsTheUserChoose) {
         EXPECT_EQ(app.delegado().applicationShouldTerminate(), c.reply);
         const auto alertas = respuestas.shown(Answers::Step::Kind::Alert);
         ASSERT_EQ(alertas.size(), 2u);
+        EXPECT_EQ(alertas[0].message, "The changes could not be saved because the disk is full.");
         EXPECT_EQ(alertas[1].message, "Could not save changes while quitting. Quit anyway?");
         EXPECT_EQ(alertas[1].informative,
                   "Quitting now will lose any changes you have made since the last successful save");

@@ -1,5 +1,7 @@
 #include "StudioApp.h"
 
+#include "BuildSettings.h"
+
 #include "shell/KRMActualizadorWCtr.h"
 #include "shell/KRMConsolaWCtr.h"
 #include "store/KRMContrladorMatrizConFotos.h"
@@ -397,21 +399,44 @@ TEST_F(Updater, ATemporaryFolderThatFillsUpDuringTheDownloadIsReported) {
         const testing_support::DiskLimit full(64 * 1024);
         download();
     }
-    EXPECT_TRUE(text("estadoTF").startsWith("The download could not be stored.")) << text("estadoTF").toStdString();
+    EXPECT_TRUE(text("estadoTF").startsWith("The download could not be stored."))
+        << text("estadoTF").toStdString();
     EXPECT_TRUE(downloadLeftovers().isEmpty());
     EXPECT_TRUE(answers.shown(Answers::Step::Kind::SavePanelSheet).empty());
     EXPECT_TRUE(answers.shown(Answers::Step::Kind::OpenUrl).empty());
 }
 
-TEST_F(Updater, WithoutAKeyNothingPasses) {
+// A build without the maker's key offers no download: it says it cannot install updates and points
+// to the web page, and nothing is fetched even when the download is asked for all the same.
+TEST_F(Updater, WithoutAKeyNoDownloadIsOfferedAndTheWebPageIsNamed) {
     actualizador->setClavePublica({});
     offerRelease();
     check();
-    download();
-    EXPECT_EQ(text("estadoTF"),
-              "The download could not be verified. No public key is set, so nothing can be verified.");
+    EXPECT_FALSE(shown("descargarBtn"));
+    EXPECT_FALSE(widget<QPushButton>("descargarBtn")->isEnabled());
+    ASSERT_TRUE(shown("sinClaveTF"));
+    auto* aviso = widget<QLabel>("sinClaveTF");
+    EXPECT_TRUE(aviso->text().startsWith("This copy of Quirelo cannot install updates."));
+    EXPECT_TRUE(aviso->text().contains(QString("<a href=\"%1\">").arg(build::webPage)));
+
+    answers.desktopCannotOpenUrls().pressButton("OK");
+    emit aviso->linkActivated(QString::fromUtf8(build::webPage));
+    ASSERT_EQ(answers.shown(Answers::Step::Kind::OpenUrl).size(), 1u);
+    EXPECT_EQ(answers.shown(Answers::Step::Kind::OpenUrl)[0].url, QUrl(build::webPage));
+    ASSERT_EQ(answers.shown(Answers::Step::Kind::Alert).size(), 1u);
+    EXPECT_EQ(answers.shown(Answers::Step::Kind::Alert)[0].informative, build::webPage);
+
+    actualizador->descargarActualizacion();
+    EXPECT_FALSE(shown("barra"));
+    EXPECT_FALSE(shown("cancelarBtn"));
     EXPECT_TRUE(server.requests(kRelease).isEmpty());
-    EXPECT_TRUE(answers.shown(Answers::Step::Kind::SavePanelSheet).empty());
+    actualizador->cerrar();
+
+    // The same version: nothing to get, so nothing to say about it.
+    serveAnswer(answer(app.delegado().versionCadena()));
+    check();
+    EXPECT_FALSE(shown("sinClaveTF"));
+    EXPECT_TRUE(shown("descargarBtn"));
 }
 
 TEST_F(Updater, ASaveThatFailsIsReportedAndNothingOpens) {
