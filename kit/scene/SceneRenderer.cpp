@@ -14,6 +14,7 @@
 #include <Qt3DRender/QGeometryRenderer>
 #include <Qt3DRender/QPointLight>
 #include <Qt3DRender/QRenderCapture>
+#include <Qt3DRender/QRenderSettings>
 #include <Qt3DRender/QTexture>
 #include <Qt3DRender/QTextureImageDataGenerator>
 
@@ -150,6 +151,8 @@ SceneRenderer::SceneRenderer(int samples)
     forward->setParent(capture_);
     window_->setActiveFrameGraph(capture_);
     window_->setRootEntity(root_);
+    // A still room needs no frames: draw when something changes.
+    window_->renderSettings()->setRenderPolicy(Qt3DRender::QRenderSettings::OnDemand);
     connect(window_, &QWindow::widthChanged, this, &SceneRenderer::updateCamera);
     connect(window_, &QWindow::heightChanged, this, &SceneRenderer::updateCamera);
 }

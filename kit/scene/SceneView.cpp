@@ -3,6 +3,7 @@
 #include "kit/scene/SceneRenderer.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QVBoxLayout>
@@ -62,7 +63,15 @@ void SceneView::showEvent(QShowEvent* event) {
 }
 
 void SceneView::startRenderer() {
-    if (renderer_ || !platformCanRender()) return;
+    if (renderer_ || notice_) return;
+    if (!platformCanRender()) {
+        notice_ = new QLabel(tr("This display cannot draw in 3D (OpenGL is not available)."), this);
+        notice_->setObjectName(QStringLiteral("sceneNotice"));
+        notice_->setAlignment(Qt::AlignCenter);
+        notice_->setWordWrap(true);
+        layout()->addWidget(notice_);
+        return;
+    }
     renderer_ = std::make_unique<SceneRenderer>(samples_);
     renderer_->setScene(scene_);
     renderer_->window()->installEventFilter(this);

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
+
 #include <functional>
 #include <memory>
 
@@ -16,7 +18,7 @@ class SceneRenderer;
 
 // A view that draws a scene through Qt 3D, from the scene's first camera. The renderer starts when
 // the view is first shown where the platform offers OpenGL; elsewhere (headless) the view stays
-// empty but still answers the camera control. The scene is not owned.
+// empty, says so, and still answers the camera control. The scene is not owned.
 class SceneView : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +66,7 @@ private:
 
     QPointer<Scene> scene_;
     std::unique_ptr<SceneRenderer> renderer_;
+    QPointer<QLabel> notice_;
     CameraControl cameraControl_;
     bool allowsCameraControl_ = false;
     bool playing_ = false;

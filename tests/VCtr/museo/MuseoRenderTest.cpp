@@ -5,7 +5,10 @@
 #include "kit/scene/SceneView.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QTest>
+#include <QWindow>
+#include <Qt3DExtras/Qt3DWindow>
 
 #include <functional>
 #include <memory>
@@ -105,6 +108,7 @@ protected:
 TEST_F(MuseoPintado, ShowsThePhotoUprightAndUnmirroredInTheMiddleOfTheWall) {
     const QImage cuadro = capturar(vista, muestraLaFoto);
     guardar(cuadro, QStringLiteral("museo-sin-marco"));
+    guardar(app.delegado().consolaWCtr()->window()->grab().toImage(), QStringLiteral("consola-museo"));
     ASSERT_FALSE(cuadro.isNull());
     EXPECT_GT(buscar(
                   cuadro, [](QRgb p) { return qGray(p) > 200; }, cuadro.rect())
@@ -161,4 +165,23 @@ TEST_F(MuseoPintado, SteppingNearerShowsThePhotoLarger) {
     guardar(cuadro, QStringLiteral("museo-cerca"));
     // From 305 to 205 away from the wall the photo grows by about 305/205.
     EXPECT_NEAR(double(buscar(cuadro, kAzul, cuadro.rect()).caja.width()) / ancho, 303.0 / 203.0, 0.08);
+}
+
+TEST_F(MuseoPintado, DraggingTheDrawnViewOrbitsTheCamera) {
+    const QImage antes = capturar(vista, muestraLaFoto);
+    const QRect caja = buscar(antes, kAzul, antes.rect()).caja;
+    QWindow* ventana3d = nullptr;
+    for (QWindow* ventana : QGuiApplication::allWindows())
+        if (qobject_cast<Qt3DExtras::Qt3DWindow*>(ventana)) ventana3d = ventana;
+    ASSERT_NE(ventana3d, nullptr);
+
+    QTest::mousePress(ventana3d, Qt::LeftButton, {}, {300, 300});
+    QTest::mouseMove(ventana3d, {380, 300});
+    QTest::mouseRelease(ventana3d, Qt::LeftButton, {}, {380, 300});
+    EXPECT_LT(museo()->vistaMuseo->pointOfView()->position().x(), -10);
+    // Seen from the side, the photo looks narrower.
+    const QImage cuadro = capturar(
+        vista, [&](const QImage& c) { return buscar(c, kAzul, c.rect()).caja.width() < caja.width() - 10; });
+    guardar(cuadro, QStringLiteral("museo-girado"));
+    EXPECT_LT(buscar(cuadro, kAzul, cuadro.rect()).caja.width(), caja.width() - 10);
 }

@@ -3,6 +3,7 @@
 #include "kit/scene/SceneView.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtMath>
@@ -137,6 +138,9 @@ TEST(SceneView, MouseAndWheelDriveThePointOfViewOnlyWhenAllowed) {
     view.play();
     view.show();
     EXPECT_FALSE(view.isRendering()) << "nothing draws on a platform without windows for GL";
+    auto* notice = view.findChild<QLabel*>("sceneNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(view.pointOfView(), camera.get());
 
     const auto drag = [&view](Qt::MouseButton button) {
