@@ -181,7 +181,7 @@ void SceneRenderer::setScene(Scene* scene) {
     if (!scene) return;
     connections_ << connect(scene, &Scene::nodeAdded, this, [this](Node* node) {
         if (Qt3DCore::QEntity* parent = entities_.value(node->parent())) build(node, parent);
-        if (node->light()) updateAmbient();
+        updateAmbient();
         updateCamera();
     });
     connections_ << connect(scene, &Scene::nodeRemoving, this, [this](Node* node) { forget(node); });

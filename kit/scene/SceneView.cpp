@@ -70,12 +70,15 @@ void SceneView::startRenderer() {
         notice_->setAlignment(Qt::AlignCenter);
         notice_->setWordWrap(true);
         layout()->addWidget(notice_);
+        notice_->show();
         return;
     }
     renderer_ = std::make_unique<SceneRenderer>(samples_);
     renderer_->setScene(scene_);
     renderer_->window()->installEventFilter(this);
-    layout()->addWidget(renderer_->makeContainer(this));
+    QWidget* container = renderer_->makeContainer(this);
+    layout()->addWidget(container);
+    container->show();
 }
 
 bool SceneView::handlePointer(QEvent* event) {
