@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Warm both paths once.
+    // Warm the renderer once, and the page cache for every file.
     museum->siguiente();
     nextFrame(view);
     for (const QString& path : paths)
@@ -142,12 +142,12 @@ int main(int argc, char** argv) {
 
     std::vector<double> hanging;
     std::vector<double> loading;
+    std::vector<double> reading;
     for (int round = 0; round < kRounds; ++round) {
         if (!works->canSelectNext()) {
             works->setSelectionIndex(0);
             nextFrame(view);
         }
-        const QString path = paths.value(works->selectionIndex() + 1);
         QElapsedTimer clock;
         clock.start();
         museum->siguiente();
@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
         // The same texture again on the hung plane alone: read, handed to the renderer, drawn.
         kit::scene::Node* plane = hungPlane(museum);
         if (!plane) return 1;
+        const QString path = dynamic_cast<KRMObraMO*>(works->selectedObjects().first())->fotoNormalRuta();
         clock.restart();
         kit::scene::Geometry geometry = *plane->geometry();
         const kit::scene::MaterialPtr material = kit::scene::makeMaterial();
@@ -169,11 +170,16 @@ int main(int argc, char** argv) {
         plane->setGeometry(geometry);
         if (!nextFrame(view)) return 1;
         loading.push_back(double(clock.nsecsElapsed()) / 1e6);
+
+        clock.restart();
+        if (kit::image::decodeBounded(path, 4096).isNull()) return 1;
+        reading.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     const double hang = median(hanging);
     const double load = median(loading);
     std::printf(
         "Museum, next artwork until drawn: %.1f ms, its texture alone %.1f ms, ratio %.2f (target <= 2)\n",
         hang, load, hang / load);
+    std::printf("(reading the file alone: %.1f ms)\n", median(reading));
     return 0;
 }

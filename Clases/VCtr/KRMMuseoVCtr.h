@@ -71,7 +71,7 @@ private:
     void viewWillAppear();
     void observarMatrizObras();
     void cambioObraSeleccion();
-    void moverCamara(double z);
+    void moverCamara(double paso);
 
     bool usaMarco_ = false;
     bool puedeCamaraMas_ = true;
