@@ -11,18 +11,13 @@
 //   of its derived files to sRGB adds at most 15 %.
 // Prints the ratios and the peak memory growth of each import.
 
+#include "support/LaunchedStudio.h"
 #include "support/Memory.h"
-#include "support/NobodyAnswers.h"
 
-#include "shell/KRMArranque.h"
-#include "shell/KRMBienvenidaWCtr.h"
 #include "shell/KRMDelegado.h"
-#include "shell/KRMInicialDB.h"
 #include "store/KRMMO.h"
 
 #include "kit/data/Context.h"
-#include "kit/ui/Application.h"
-#include "kit/ui/Panels.h"
 
 #include <QApplication>
 #include <QColorSpace>
@@ -192,28 +187,12 @@ std::vector<double> timed(const std::vector<Step>& steps, int rounds = kRounds) 
     return medians;
 }
 
-class Studio {
+class Studio : public bench_support::LaunchedStudio {
 public:
-    Studio() {
-        kit::ui::setAnswerer(&nobody_);
-        prepararPrograma(application_, delegado_);
-        delegado_.applicationDidFinishLaunching();
-        if (KRMBienvenidaWCtr* welcome = delegado_.inicialDB()->bienvenidaWCtr()) welcome->salir();
-    }
-    ~Studio() {
-        application_.setDelegate(nullptr);
-        kit::ui::setAnswerer(nullptr);
-    }
-
     KRMMO* newArtwork() {
         return dynamic_cast<KRMMO*>(
-            delegado_.managedObjectContext()->insertNewObject(QStringLiteral("Obras")));
+            delegado().managedObjectContext()->insertNewObject(QStringLiteral("Obras")));
     }
-
-private:
-    bench_support::NobodyAnswers nobody_;
-    kit::ui::Application application_;
-    KRMDelegado delegado_;
 };
 
 void removeFiles(KRMMO* artwork) {
@@ -226,13 +205,7 @@ void removeFiles(KRMMO* artwork) {
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    for (const char* folder : {"data", "config", "cache", "tmp"})
-        QDir().mkpath(home.path() + '/' + folder);
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + "/cache"));
-    qputenv("TMPDIR", QFile::encodeName(home.path() + "/tmp"));
+    bench_support::useHome(home.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Veltrosa"));

@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "shell/KRMBundle.h"
+#include "VCtr/KRMMuseoVCtr.h"
 #include "shell/KRMDelegado.h"
 #include "shell/KRMSeccionVCtr.h"
 #include "store/KRMConfiguracionMO.h"
@@ -124,8 +125,14 @@ KRMSeccionVCtr* KRMConsolaWCtr::contratosVCtr() {
 KRMSeccionVCtr* KRMConsolaWCtr::ventasVCtr() {
     return seccion(ventasVCtr_, "Ventas");
 }
-KRMSeccionVCtr* KRMConsolaWCtr::museoVCtr() {
-    return seccion(museoVCtr_, "Museo");
+KRMMuseoVCtr* KRMConsolaWCtr::museoVCtr() {
+    if (!museoVCtr_) {
+        museoVCtr_ = std::make_unique<KRMMuseoVCtr>();
+        // Until the artworks section is in, the museum follows the application-wide works.
+        if (KRMDelegado* delegado = KRMDelegado::delegado())
+            museoVCtr_->setMatrizObras(delegado->matrizObrasMae());
+    }
+    return museoVCtr_.get();
 }
 
 kit::undo::UndoManager* KRMConsolaWCtr::windowWillReturnUndoManager() {
@@ -133,7 +140,7 @@ kit::undo::UndoManager* KRMConsolaWCtr::windowWillReturnUndoManager() {
     return delegado ? delegado->windowWillReturnUndoManager() : nullptr;
 }
 
-void KRMConsolaWCtr::mostrarSeccion(const QString& titulo, KRMSeccionVCtr* controlador) {
+void KRMConsolaWCtr::mostrarSeccion(const QString& titulo, kit::ui::ViewController* controlador) {
     window();
     tituloBarraLateralLb->setText(titulo);
     iluminarBoton(titulo);

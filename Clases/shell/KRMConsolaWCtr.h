@@ -8,12 +8,16 @@
 
 #include <memory>
 
+class KRMMuseoVCtr;
 class KRMSeccionVCtr;
 class QFrame;
 class QLabel;
 class QStackedWidget;
 class QToolBar;
 class QPushButton;
+namespace kit::ui {
+class ViewController;
+}
 namespace kit::undo {
 class UndoManager;
 }
@@ -35,7 +39,7 @@ public:
     KRMSeccionVCtr* prensaVCtr();
     KRMSeccionVCtr* contratosVCtr();
     KRMSeccionVCtr* ventasVCtr();
-    KRMSeccionVCtr* museoVCtr();
+    KRMMuseoVCtr* museoVCtr();
 
     kit::undo::UndoManager* windowWillReturnUndoManager();
     void mostrarObras();
@@ -64,10 +68,11 @@ protected:
 
 private:
     KRMSeccionVCtr* seccion(std::unique_ptr<KRMSeccionVCtr>& campo, const char* nombreNib);
-    void mostrarSeccion(const QString& titulo, KRMSeccionVCtr* controlador);
+    void mostrarSeccion(const QString& titulo, kit::ui::ViewController* controlador);
     void iluminarBoton(const QString& titulo);
 
     std::unique_ptr<KRMSeccionVCtr> obrasVCtr_, coleccionesVCtr_, contactosVCtr_, concursosVCtr_,
-        muestrasVCtr_, prensaVCtr_, contratosVCtr_, ventasVCtr_, museoVCtr_;
+        muestrasVCtr_, prensaVCtr_, contratosVCtr_, ventasVCtr_;
+    std::unique_ptr<KRMMuseoVCtr> museoVCtr_;
     QPointer<QToolBar> barraInstalada_;
 };
