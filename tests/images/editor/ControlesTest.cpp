@@ -1,5 +1,6 @@
 #include "Editor.h"
 
+#include "kit/image/Resampling.h"
 #include "kit/ui/ImageSaveOptions.h"
 #include "kit/ui/TextNumbers.h"
 
@@ -131,6 +132,39 @@ TEST(ImageSaveOptions, TheFileNameFollowsTheFormat) {
     opciones->setLzw(true);
     EXPECT_EQ(opciones->imageProperties().compression, 1);
     EXPECT_LT(opciones->imageProperties().quality, 0);
+}
+
+} // namespace
+
+namespace {
+
+// An export large enough to be scaled in parallel bands of rows: the rows come out as the columns
+// do (scaling the transposed picture gives the transposed result), so no band joins with a seam.
+TEST(ExportScaling, BandsJoinWithoutASeam) {
+    QImage foto(2400, 2400, QImage::Format_RGB32);
+    for (int y = 0; y < foto.height(); ++y) {
+        auto* fila = reinterpret_cast<QRgb*>(foto.scanLine(y));
+        for (int x = 0; x < foto.width(); ++x)
+            fila[x] = qRgb((x * 7 + y * 3) % 256, (x ^ y) % 256, (y * 5) % 256);
+    }
+    const QTransform transponer(0, 1, 1, 0, 0, 0);
+    const QImage transpuesta = foto.transformed(transponer);
+    for (const int lado : {1200, 3000, 777}) {
+        SCOPED_TRACE(lado);
+        const QImage escalada = kit::image::scaledLanczos(foto, {lado, lado});
+        const QImage espejo = kit::image::scaledLanczos(transpuesta, {lado, lado}).transformed(transponer);
+        ASSERT_EQ(escalada.size(), QSize(lado, lado));
+        ASSERT_EQ(espejo.size(), QSize(lado, lado));
+        int peor = 0;
+        for (int y = 0; y < lado; ++y)
+            for (int x = 0; x < lado; ++x) {
+                const QRgb a = escalada.pixel(x, y);
+                const QRgb b = espejo.pixel(x, y);
+                peor = std::max({peor, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                 std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(peor, 1);
+    }
 }
 
 } // namespace
