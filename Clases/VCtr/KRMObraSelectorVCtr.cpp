@@ -7,6 +7,7 @@
 #include "store/KRMObraMO.h"
 
 #include "kit/controllers/Observation.h"
+#include "kit/data/Numbers.h"
 #include "kit/data/Predicate.h"
 #include "kit/ui/Popover.h"
 
@@ -213,7 +214,7 @@ void KRMObraSelectorVCtr::viewDidLoad() {
     KRMDelegado* delegadoApp = KRMDelegado::delegado();
     KRMContactoMO* yo = delegadoApp ? delegadoApp->registroSoyYo() : nullptr;
     const QVariant artista = yo ? yo->value(QStringLiteral("artista")) : QVariant();
-    const bool artistaFalso = artista.typeId() == QMetaType::Bool && !artista.toBool();
+    const bool artistaFalso = kit::isNumber(artista) && kit::doubleValue(artista) == 0;
     const QString primera = artistaFalso ? kArtistas : kColecciones;
     {
         const QSignalBlocker callado(panelNavegador);

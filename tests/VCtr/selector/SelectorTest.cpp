@@ -111,6 +111,7 @@ struct CasoDePestana {
 const CasoDePestana kPestanas[] = {
     {"an artist", QVariant(true), "Colecciones"},
     {"not an artist", QVariant(false), "Artistas"},
+    {"not an artist, as a number", QVariant(0), "Artistas"},
     {"no value", QVariant(), "Colecciones"},
     {"no own contact", std::nullopt, "Colecciones"},
 };
