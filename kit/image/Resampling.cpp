@@ -11,7 +11,9 @@
 #include <numbers>
 #include <thread>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <vector>
@@ -177,6 +179,69 @@ void blendRows(const float* const* rows, const float* weights, int count, float*
 #endif
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KIT_IMAGE_FMA 1
+// The same sums with fused multiply-adds and eight lanes, on processors that have them.
+__attribute__((target("avx2,fma"))) void resampleRowFma(const float* in, const Filter& filter, float* out,
+                                                        int targets) {
+    int t = 0;
+    for (; t + 4 <= targets; t += 4) {
+        const int count = filter.count[t];
+        if (filter.count[t + 1] != count || filter.count[t + 2] != count || filter.count[t + 3] != count) {
+            for (int p = t; p < t + 4; ++p)
+                resamplePixel(in, filter, out, p);
+            continue;
+        }
+        const float* source[4];
+        const float* spread[4];
+        __m128 sum[4];
+        for (int p = 0; p < 4; ++p) {
+            source[p] = in + size_t(filter.first[t + p]) * 4;
+            spread[p] = filter.spreadOf(t + p);
+            sum[p] = _mm_setzero_ps();
+        }
+        for (int k = 0; k < count; ++k)
+            for (int p = 0; p < 4; ++p)
+                sum[p] =
+                    _mm_fmadd_ps(_mm_loadu_ps(spread[p] + 4 * k), _mm_loadu_ps(source[p] + 4 * k), sum[p]);
+        for (int p = 0; p < 4; ++p)
+            _mm_storeu_ps(out + 4 * size_t(t + p), sum[p]);
+    }
+    for (; t < targets; ++t)
+        resamplePixel(in, filter, out, t);
+}
+
+__attribute__((target("avx2,fma"))) void blendRowsFma(const float* const* rows, const float* weights,
+                                                      int count, float* line, size_t floats) {
+    constexpr size_t kBlock = 32;
+    size_t i = 0;
+    for (; i + kBlock <= floats; i += kBlock) {
+        __m256 sum[kBlock / 8];
+        for (__m256& s : sum)
+            s = _mm256_setzero_ps();
+        for (int k = 0; k < count; ++k) {
+            const __m256 weight = _mm256_set1_ps(weights[k]);
+            const float* row = rows[k] + i;
+            for (size_t v = 0; v < kBlock / 8; ++v)
+                sum[v] = _mm256_fmadd_ps(weight, _mm256_loadu_ps(row + 8 * v), sum[v]);
+        }
+        for (size_t v = 0; v < kBlock / 8; ++v)
+            _mm256_storeu_ps(line + i + 8 * v, sum[v]);
+    }
+    for (; i < floats; i += 4) {
+        __m128 sum = _mm_setzero_ps();
+        for (int k = 0; k < count; ++k)
+            sum = _mm_fmadd_ps(_mm_set1_ps(weights[k]), _mm_loadu_ps(rows[k] + i), sum);
+        _mm_storeu_ps(line + i, sum);
+    }
+}
+
+bool hasFma() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+}
+#endif
+
 // Target rows made together: few enough that their source rows stay in cache.
 constexpr int kBandRows = 64;
 
@@ -207,6 +272,14 @@ QImage scaledLanczos(const QImage& image, const QSize& size) {
     const Filter across = makeFilter(source.width(), width);
     const Filter down = makeFilter(source.height(), size.height());
     const bool opaque = !source.hasAlphaChannel();
+    auto resample = resampleRow;
+    auto blend = blendRows;
+#ifdef KIT_IMAGE_FMA
+    if (hasFma()) {
+        resample = resampleRowFma;
+        blend = blendRowsFma;
+    }
+#endif
 
     QImage result(size, source.format());
     if (result.isNull()) return {};
@@ -233,7 +306,7 @@ QImage scaledLanczos(const QImage& image, const QSize& size) {
         for (int y = firstSource; y <= lastSource; ++y) {
             LinearLight::readRow(source, y, sourceRow.data());
             if (!opaque) premultiply(sourceRow);
-            resampleRow(sourceRow.data(), across, wide.get() + rowFloats * size_t(y - firstSource), width);
+            resample(sourceRow.data(), across, wide.get() + rowFloats * size_t(y - firstSource), width);
         }
 
         QImage rows(width, bottom - top, source.format());
@@ -242,7 +315,7 @@ QImage scaledLanczos(const QImage& image, const QSize& size) {
         for (int y = top; y < bottom; ++y) {
             for (int k = 0; k < down.count[y]; ++k)
                 rowsOf[size_t(k)] = wide.get() + rowFloats * size_t(down.first[y] + k - firstSource);
-            blendRows(rowsOf.data(), down.weightsOf(y), down.count[y], line.data(), rowFloats);
+            blend(rowsOf.data(), down.weightsOf(y), down.count[y], line.data(), rowFloats);
             unpremultiply(line);
             LinearLight::writeRow(line.data(), rows, y - top);
             std::memcpy(resultBits + resultLine * y, rows.constScanLine(y - top),
