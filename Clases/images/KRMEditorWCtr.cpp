@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <climits>
 #include <cmath>
@@ -342,6 +343,7 @@ void KRMEditorWCtr::exportarImagen() {
     kit::ui::SavePanelOptions panel;
     panel.title = tr("Export Photo");
     panel.prompt = tr("Export");
+    panel.directory = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     panel.suggestedName = base + u'.' + opcionesExportar_->suffix();
     panel.defaultSuffix = opcionesExportar_->suffix();
     panel.accessory = opcionesExportar_;

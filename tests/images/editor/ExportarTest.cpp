@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSlider>
@@ -169,6 +170,41 @@ TEST_F(ExportarTest, ASizeTooLargeToRenderIsRefusedWithAMessage) {
     QTRY_COMPARE(respuestas.shown().size(), size_t(1));
     EXPECT_EQ(respuestas.shown().front().kind, Answers::Step::Kind::AlertSheet);
     EXPECT_EQ(respuestas.shown().front().message, QStringLiteral("The exported picture would be too large."));
+}
+
+} // namespace
+
+namespace {
+
+// The real save panel, driven as the user would: the options sit in it, the name follows the format.
+TEST_F(ExportarTest, TheSavePanelCarriesTheImageOptions) {
+    abrir();
+    boton("exportarBtn")->click();
+    QFileDialog* panel = nullptr;
+    QTRY_VERIFY((panel = editor->window()->findChild<QFileDialog*>()) && panel->isVisible());
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    auto* opciones = panel->findChild<kit::ui::ImageSaveOptions*>();
+    ASSERT_NE(opciones, nullptr);
+    EXPECT_TRUE(opciones->isVisible());
+    auto* nombre = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nombre, nullptr);
+    EXPECT_EQ(nombre->text(), QStringLiteral("Photo.jpg"));
+
+    auto* formatos = opciones->findChild<QComboBox*>(QStringLiteral("formatBox"));
+    formatos->setCurrentIndex(formatos->findText(QStringLiteral("PNG")));
+    EXPECT_EQ(nombre->text(), QStringLiteral("Photo.png"));
+    const QString carpeta = qEnvironmentVariable("QUIRELO_SHOTS");
+    if (!carpeta.isEmpty()) panel->grab().save(carpeta + QStringLiteral("/exportar.png"));
+
+    const QString ruta = destino(QStringLiteral("Photo.png"));
+    panel->setDirectory(testing_support::currentHome().path());
+    panel->selectFile(ruta);
+    QTest::keyClick(nombre, Qt::Key_Return);
+    QTRY_VERIFY(QFileInfo::exists(ruta));
+    EXPECT_EQ(QImageReader(ruta).format(), QByteArray("png"));
+    EXPECT_EQ(decodificada(ruta).size(), QSize(1200, 900));
+    // The options go back to the editor for the next export.
+    EXPECT_FALSE(opciones->isVisible());
 }
 
 } // namespace
