@@ -256,6 +256,12 @@ TEST_F(EditorTest, PreviewsTheAdjustedPhotoFittedIntoTheView) {
     vista()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     editor->window()->resize(1000, 640);
     QTRY_VERIFY(vista()->width() < 1000);
+    // A picture with the gradients of a photo, so that the settings show.
+    QImage foto(1200, 900, QImage::Format_RGB32);
+    for (int y = 0; y < foto.height(); ++y)
+        for (int x = 0; x < foto.width(); ++x)
+            foto.setPixel(x, y, qRgb(x * 255 / 1200, y * 255 / 900, ((x / 60) ^ (y / 60)) % 2 ? 200 : 60));
+    ASSERT_TRUE(obra->generarYGrabarImagenOriginal(foto, {}));
     abrir(QVariantMap{{"exposicion", 0.6f}, {"contraste", 1.4f}, {"saturacion", 1.5f}});
     const int lado = std::max(vista()->width(), vista()->height());
     const QImage mostrada = vista()->contents();
