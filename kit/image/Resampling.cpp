@@ -245,15 +245,33 @@ bool hasFma() {
 // Target rows made together: few enough that their source rows stay in cache.
 constexpr int kBandRows = 64;
 
+// The buffers of one worker, kept from band to band: fresh ones would cost a page fault a page.
+struct Scratch {
+    std::unique_ptr<float[]> wide; // values are written before they are read: never cleared
+    size_t wideFloats = 0;
+    std::vector<float> sourceRow, line;
+    std::vector<const float*> rows;
+    QImage band;
+
+    float* wideOf(size_t floats) {
+        if (floats > wideFloats) {
+            wide.reset(new float[floats]);
+            wideFloats = floats;
+        }
+        return wide.get();
+    }
+};
+
 // Runs work(band) for every band, spread over the processor's cores when there is enough to do.
-void forEachBand(int bands, qint64 cost, const std::function<void(int)>& work) {
+void forEachBand(int bands, qint64 cost, const std::function<void(int, Scratch&)>& work) {
     constexpr qint64 kCostPerThread = 4'000'000;
     const int threads = int(std::min<qint64>({bands, std::max(1u, std::thread::hardware_concurrency()),
                                               std::max<qint64>(1, cost / kCostPerThread)}));
     std::atomic<int> next{0};
     const auto run = [&] {
+        Scratch scratch;
         for (int band = next++; band < bands; band = next++)
-            work(band);
+            work(band, scratch);
     };
     std::vector<std::thread> helpers;
     for (int t = 1; t < threads; ++t)
@@ -292,7 +310,7 @@ QImage scaledLanczos(const QImage& image, const QSize& size) {
     // linear rows of the target width, then down. A band's rows stay in cache, and bands run in parallel.
     const size_t rowFloats = size_t(width) * 4;
     const int bands = (size.height() + kBandRows - 1) / kBandRows;
-    forEachBand(bands, qint64(source.height()) * width * across.taps, [&](int band) {
+    forEachBand(bands, qint64(source.height()) * width * across.taps, [&](int band, Scratch& scratch) {
         const int top = band * kBandRows;
         const int bottom = std::min(size.height(), top + kBandRows);
         const int firstSource = down.first[top];
@@ -300,21 +318,25 @@ QImage scaledLanczos(const QImage& image, const QSize& size) {
         for (int y = top; y < bottom; ++y)
             lastSource = std::max(lastSource, down.first[y] + down.count[y] - 1);
 
-        std::vector<float> sourceRow(size_t(source.width()) * 4);
-        // Every value is written before it is read: no need to clear it first.
-        const std::unique_ptr<float[]> wide(new float[rowFloats * size_t(lastSource - firstSource + 1)]);
+        std::vector<float>& sourceRow = scratch.sourceRow;
+        sourceRow.resize(size_t(source.width()) * 4);
+        float* const wide = scratch.wideOf(rowFloats * size_t(lastSource - firstSource + 1));
         for (int y = firstSource; y <= lastSource; ++y) {
             LinearLight::readRow(source, y, sourceRow.data());
             if (!opaque) premultiply(sourceRow);
-            resample(sourceRow.data(), across, wide.get() + rowFloats * size_t(y - firstSource), width);
+            resample(sourceRow.data(), across, wide + rowFloats * size_t(y - firstSource), width);
         }
 
-        QImage rows(width, bottom - top, source.format());
-        std::vector<float> line(rowFloats);
-        std::vector<const float*> rowsOf(size_t(down.taps));
+        if (scratch.band.size() != QSize(width, bottom - top))
+            scratch.band = QImage(width, bottom - top, source.format());
+        QImage& rows = scratch.band;
+        std::vector<float>& line = scratch.line;
+        line.resize(rowFloats);
+        std::vector<const float*>& rowsOf = scratch.rows;
+        rowsOf.resize(size_t(down.taps));
         for (int y = top; y < bottom; ++y) {
             for (int k = 0; k < down.count[y]; ++k)
-                rowsOf[size_t(k)] = wide.get() + rowFloats * size_t(down.first[y] + k - firstSource);
+                rowsOf[size_t(k)] = wide + rowFloats * size_t(down.first[y] + k - firstSource);
             blend(rowsOf.data(), down.weightsOf(y), down.count[y], line.data(), rowFloats);
             unpremultiply(line);
             LinearLight::writeRow(line.data(), rows, y - top);
