@@ -10,13 +10,13 @@
 #include <memory>
 #include <numbers>
 #include <thread>
+#include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <vector>
 
 namespace kit::image {
 
