@@ -156,6 +156,8 @@ KRMObraSelectorVCtr::mostrarEnPopover(kit::ui::Popover& popover,
         popover.setContentViewController(std::move(nuevo));
     } else if (selector->obrasTV) {
         selector->obrasTV->clearSelection();
+        // Photos may have changed since the last showing.
+        selector->recargar(selector->obrasTV);
     }
     if (remitente) popover.showRelativeToRect(remitente->rect(), remitente, borde);
     return selector;

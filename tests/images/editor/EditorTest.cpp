@@ -142,6 +142,11 @@ TEST_F(EditorTest, AnotherSelectedRecordReloadsAndDropsUnsavedSettings) {
     EXPECT_DOUBLE_EQ(slider("saturacionSlider")->floatValue(), 0.5);
     EXPECT_EQ(talle(), (QStringList{"400", "600", "100"}));
     EXPECT_FALSE(obra->value("fotoFiltroDiccionario").toMap().contains("brillo"));
+
+    // A new photo of the record being edited reloads too.
+    ASSERT_TRUE(otra->generarYGrabarImagenOriginal(foto.scaled(300, 200), {}));
+    EXPECT_EQ(talle(), (QStringList{"300", "200", "100"}));
+    EXPECT_EQ(slider("saturacionSlider")->floatValue(), 1);
 }
 
 struct CasoDeGiro {
