@@ -242,9 +242,6 @@ bool hasFma() {
 }
 #endif
 
-// Target rows made together: few enough that their source rows stay in cache.
-constexpr int kBandRows = 64;
-
 // The buffers of one worker, kept from band to band: fresh ones would cost a page fault a page.
 struct Scratch {
     std::unique_ptr<float[]> wide; // values are written before they are read: never cleared
@@ -262,16 +259,25 @@ struct Scratch {
     }
 };
 
-// Runs work(band) for every band, spread over the processor's cores when there is enough to do.
-void forEachBand(int bands, qint64 cost, const std::function<void(int, Scratch&)>& work) {
+// Runs work(top, bottom) over bands of the target rows, spread over the processor's cores when there
+// is enough to do. A band is at most 64 rows, so that its source rows stay in cache, and there are
+// a few bands a core, so that the cores finish together.
+void forEachBand(int rows, qint64 cost, const std::function<void(int, int, Scratch&)>& work) {
     constexpr qint64 kCostPerThread = 4'000'000;
-    const int threads = int(std::min<qint64>({bands, std::max(1u, std::thread::hardware_concurrency()),
+    constexpr int kMostRows = 64;
+    constexpr int kFewestRows = 16;
+    constexpr int kBandsPerThread = 4;
+    const int threads = int(std::min<qint64>({(rows + kFewestRows - 1) / kFewestRows,
+                                              std::max(1u, std::thread::hardware_concurrency()),
                                               std::max<qint64>(1, cost / kCostPerThread)}));
+    const int bandRows = std::clamp((rows + threads * kBandsPerThread - 1) / (threads * kBandsPerThread),
+                                    kFewestRows, kMostRows);
+    const int bands = (rows + bandRows - 1) / bandRows;
     std::atomic<int> next{0};
     const auto run = [&] {
         Scratch scratch;
         for (int band = next++; band < bands; band = next++)
-            work(band, scratch);
+            work(band * bandRows, std::min(rows, (band + 1) * bandRows), scratch);
     };
     std::vector<std::thread> helpers;
     for (int t = 1; t < threads; ++t)
@@ -309,41 +315,39 @@ QImage scaledLanczos(const QImage& image, const QSize& size) {
     // Bands of target rows, each made from the source rows it needs: across first, into premultiplied
     // linear rows of the target width, then down. A band's rows stay in cache, and bands run in parallel.
     const size_t rowFloats = size_t(width) * 4;
-    const int bands = (size.height() + kBandRows - 1) / kBandRows;
-    forEachBand(bands, qint64(source.height()) * width * across.taps, [&](int band, Scratch& scratch) {
-        const int top = band * kBandRows;
-        const int bottom = std::min(size.height(), top + kBandRows);
-        const int firstSource = down.first[top];
-        int lastSource = firstSource;
-        for (int y = top; y < bottom; ++y)
-            lastSource = std::max(lastSource, down.first[y] + down.count[y] - 1);
+    forEachBand(size.height(), qint64(source.height()) * width * across.taps,
+                [&](int top, int bottom, Scratch& scratch) {
+                    const int firstSource = down.first[top];
+                    int lastSource = firstSource;
+                    for (int y = top; y < bottom; ++y)
+                        lastSource = std::max(lastSource, down.first[y] + down.count[y] - 1);
 
-        std::vector<float>& sourceRow = scratch.sourceRow;
-        sourceRow.resize(size_t(source.width()) * 4);
-        float* const wide = scratch.wideOf(rowFloats * size_t(lastSource - firstSource + 1));
-        for (int y = firstSource; y <= lastSource; ++y) {
-            LinearLight::readRow(source, y, sourceRow.data());
-            if (!opaque) premultiply(sourceRow);
-            resample(sourceRow.data(), across, wide + rowFloats * size_t(y - firstSource), width);
-        }
+                    std::vector<float>& sourceRow = scratch.sourceRow;
+                    sourceRow.resize(size_t(source.width()) * 4);
+                    float* const wide = scratch.wideOf(rowFloats * size_t(lastSource - firstSource + 1));
+                    for (int y = firstSource; y <= lastSource; ++y) {
+                        LinearLight::readRow(source, y, sourceRow.data());
+                        if (!opaque) premultiply(sourceRow);
+                        resample(sourceRow.data(), across, wide + rowFloats * size_t(y - firstSource), width);
+                    }
 
-        if (scratch.band.size() != QSize(width, bottom - top))
-            scratch.band = QImage(width, bottom - top, source.format());
-        QImage& rows = scratch.band;
-        std::vector<float>& line = scratch.line;
-        line.resize(rowFloats);
-        std::vector<const float*>& rowsOf = scratch.rows;
-        rowsOf.resize(size_t(down.taps));
-        for (int y = top; y < bottom; ++y) {
-            for (int k = 0; k < down.count[y]; ++k)
-                rowsOf[size_t(k)] = wide + rowFloats * size_t(down.first[y] + k - firstSource);
-            blend(rowsOf.data(), down.weightsOf(y), down.count[y], line.data(), rowFloats);
-            unpremultiply(line);
-            LinearLight::writeRow(line.data(), rows, y - top);
-            std::memcpy(resultBits + resultLine * y, rows.constScanLine(y - top),
-                        size_t(rows.bytesPerLine()));
-        }
-    });
+                    if (scratch.band.size() != QSize(width, bottom - top))
+                        scratch.band = QImage(width, bottom - top, source.format());
+                    QImage& rows = scratch.band;
+                    std::vector<float>& line = scratch.line;
+                    line.resize(rowFloats);
+                    std::vector<const float*>& rowsOf = scratch.rows;
+                    rowsOf.resize(size_t(down.taps));
+                    for (int y = top; y < bottom; ++y) {
+                        for (int k = 0; k < down.count[y]; ++k)
+                            rowsOf[size_t(k)] = wide + rowFloats * size_t(down.first[y] + k - firstSource);
+                        blend(rowsOf.data(), down.weightsOf(y), down.count[y], line.data(), rowFloats);
+                        unpremultiply(line);
+                        LinearLight::writeRow(line.data(), rows, y - top);
+                        std::memcpy(resultBits + resultLine * y, rows.constScanLine(y - top),
+                                    size_t(rows.bytesPerLine()));
+                    }
+                });
     return result;
 }
 
