@@ -9,7 +9,8 @@ namespace kit::image {
 // The picture resampled to `size` with a separable Lanczos-3 filter, in linear light and with
 // premultiplied alpha, so edges against transparency keep their colour. The filter widens when
 // shrinking, which averages fine detail instead of aliasing it; near the borders the taps that fall
-// outside are dropped and the rest renormalised. Null for a null image or an empty size.
+// outside are dropped and the rest renormalised. Large pictures are scaled on several cores at once.
+// Null for a null image, an empty size or a result too large to allocate.
 QImage scaledLanczos(const QImage& image, const QSize& size);
 
 // The size within a bound on the longer side, keeping the aspect ratio: the longer side becomes
