@@ -52,6 +52,15 @@ qint64 checkLedger(const QString& path) {
     return batch;
 }
 
+// The last save the writer reported done, from what it printed before it was killed.
+qint64 lastAcknowledged(QProcess& writer, qint64 before) {
+    qint64 last = before;
+    for (const QByteArray& line : writer.readAllStandardOutput().split('\n'))
+        if (line.startsWith("saved ")) last = line.mid(6).toLongLong();
+    return last;
+}
+
+// scripts/stress runs this with hundreds of rounds (QUIRELO_CRASH_ROUNDS).
 TEST(StoreCrashSafety, AKilledSaveLeavesTheStoreBeforeOrAfterIt) {
     const QString path = testing_support::currentHome().path() + "/Quirelo.krmrdb";
     {
@@ -61,7 +70,10 @@ TEST(StoreCrashSafety, AKilledSaveLeavesTheStoreBeforeOrAfterIt) {
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> delay(0, 400);
     qint64 batch = 0;
-    for (int round = 0; round < 20; ++round) {
+    const int rounds = qEnvironmentVariableIsSet("QUIRELO_CRASH_ROUNDS")
+                           ? qEnvironmentVariableIntValue("QUIRELO_CRASH_ROUNDS")
+                           : 20;
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         QProcess writer;
         writer.setProgram(QStringLiteral(STORE_CRASH_WRITER));
@@ -73,9 +85,10 @@ TEST(StoreCrashSafety, AKilledSaveLeavesTheStoreBeforeOrAfterIt) {
         writer.kill(); // SIGKILL
         ASSERT_TRUE(writer.waitForFinished());
 
-        EXPECT_EQ(integrityOf(path), "ok");
+        const qint64 acknowledged = lastAcknowledged(writer, batch);
+        ASSERT_EQ(integrityOf(path), "ok");
         const qint64 now = checkLedger(path);
-        EXPECT_GE(now, batch); // what was saved stays saved
+        ASSERT_GE(now, acknowledged); // every save reported done is there
         batch = now;
     }
     EXPECT_GT(batch, 20); // the kills came while saves were going on
