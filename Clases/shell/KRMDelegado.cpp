@@ -9,6 +9,7 @@
 #include "shell/KRMPreferenciasWCtr.h"
 #include "shell/KRMTema.h"
 #include "store/KRMContrladorMatrizConFotos.h"
+#include "store/KRMResguardo.h"
 
 #include "kit/data/Predicate.h"
 #include "kit/ui/FormWindowController.h"
@@ -229,10 +230,18 @@ kit::ui::TerminateReply KRMDelegado::applicationShouldTerminate() {
         kit::ui::systemLog(QStringLiteral("KRMDelegado unable to commit editing to terminate"));
         return kit::ui::TerminateReply::TerminateCancel;
     }
-    if (!contexto->hasChanges()) return kit::ui::TerminateReply::TerminateNow;
+    // Once saved, no undo step can bring a backup back any more. After a failed save they stay: the
+    // next start brings back the photos of the records the store still holds.
+    if (!contexto->hasChanges()) {
+        KRMResguardo::vaciar();
+        return kit::ui::TerminateReply::TerminateNow;
+    }
 
     kit::Error error;
-    if (contexto->save(&error)) return kit::ui::TerminateReply::TerminateNow;
+    if (contexto->save(&error)) {
+        KRMResguardo::vaciar();
+        return kit::ui::TerminateReply::TerminateNow;
+    }
     // The error is shown, and shown only: it is never dealt with there, so the user decides below.
     kit::ui::presentError(error);
 
