@@ -4,6 +4,7 @@
 #include "people/KRMAgenda.h"
 #include "people/KRMManejadorAgenda.h"
 #include "shell/KRMActualizadorWCtr.h"
+#include "shell/KRMBienvenidaWCtr.h"
 #include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMInicialDB.h"
 #include "shell/KRMPreferenciasWCtr.h"
@@ -261,6 +262,21 @@ bool KRMDelegado::applicationShouldTerminateAfterLastWindowClosed() {
 // The console was the last window: a quit the user cancelled must not leave a process with no window.
 void KRMDelegado::applicationDidCancelTermination() {
     if (consolaWCtr_ && consolaWCtr_->isWindowLoaded()) consolaWCtr_->showWindow();
+}
+
+void KRMDelegado::traerAlFrente() {
+    QWidget* ventana = nullptr;
+    if (consolaWCtr_ && consolaWCtr_->isWindowLoaded()) {
+        consolaWCtr_->showWindow();
+        ventana = consolaWCtr_->window();
+    } else if (inicialDB_ && inicialDB_->bienvenidaWCtr()) {
+        inicialDB_->bienvenidaWCtr()->showWindow();
+        ventana = inicialDB_->bienvenidaWCtr()->window();
+    }
+    if (!ventana) return;
+    ventana->setWindowState((ventana->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    ventana->raise();
+    ventana->activateWindow();
 }
 
 void KRMDelegado::abrirVentanaConsola() {

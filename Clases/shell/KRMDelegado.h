@@ -111,6 +111,10 @@ public:
     bool applicationShouldTerminateAfterLastWindowClosed() override;
     void applicationDidCancelTermination() override;
 
+    // Another launch asked for this copy: its console, or the welcome window of a first run, comes
+    // to the front.
+    void traerAlFrente();
+
     // Menu actions.
     void abrirVentanaConsola();
     void abrirVentanaPreferencias();
@@ -129,6 +133,10 @@ private:
     kit::data::Object* registroConfiguracion() const;
     [[noreturn]] void terminarConError(const kit::Error& error);
     bool crearCoordinador();
+    // Says in plain words why the store cannot be opened and, when that can help, offers to move
+    // it aside (kept, never deleted) for a new one. True when it was moved.
+    bool ofrecerAlmacenNuevo(const QString& almacen, const kit::Error& error);
+    static QString nombreApartado(const QString& almacen);
 
     QPointer<KRMContrladorMatrizConFotos> matrizConfiguracion_;
     QPointer<KRMContrladorMatrizConFotos> matrizYo_;
