@@ -181,10 +181,11 @@ bool checkMetadata(sqlite3* db, const QString& path, const Model& model, Error* 
             reason = sqliteMessage(db);
         }
     } else {
-        if (isDamage(sqlite3_extended_errcode(db)))
-            code = Store::Damaged;
-        else if ((sqlite3_errcode(db) & 0xff) == SQLITE_BUSY)
-            code = Store::CannotOpen;
+        // SQLITE_ERROR: no metadata table, so not a store of ours; anything else keeps it from being read.
+        const int failure = sqlite3_extended_errcode(db);
+        code = isDamage(failure)         ? Store::Damaged
+               : failure == SQLITE_ERROR ? Store::NotAStore
+                                         : Store::CannotOpen;
         reason = sqliteMessage(db);
     }
     sqlite3_finalize(statement);
@@ -686,10 +687,14 @@ std::unique_ptr<Store> Store::open(const QString& path, std::shared_ptr<const Mo
     }
     configure(impl->db);
     sqlite3_busy_timeout(impl->db, 5000);
-    // Read-only checks first: nothing is written to a file that fails them.
+    // Read-only checks first: nothing is written to a file that fails them, not even the pages of a
+    // log it came with, which closing would otherwise copy into it.
+    const bool cameWithLog = hasLog(path);
+    if (cameWithLog) sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (!checkMetadata(impl->db, path, *impl->model, error) || !checkIntegrity(impl->db, path, error) ||
         !checkSchema(impl->db, path, *impl->model, error))
         return nullptr;
+    if (cameWithLog) sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (sqlite3_db_readonly(impl->db, "main") == 1) {
         setError(error, storeError(ReadOnly, QStringLiteral("The file \"%1\" cannot be written.").arg(path),
                                    QStringLiteral("Changes to it could not be saved.")));
