@@ -145,8 +145,11 @@ bool KRMDelegado::ofrecerAlmacenNuevo(const QString& almacen, const kit::Error& 
     } else {
         que = error.description;
     }
+    // SQLite's own words follow for whoever is asked to help; an empty file needs none.
     const QString detalle = error.reason.isEmpty() ? error.description : error.reason;
-    alerta.informativeText = que + QStringLiteral("\n\n") + detalle;
+    alerta.informativeText = que;
+    if (!(hayArchivo && info.size() == 0) && detalle != que)
+        alerta.informativeText += QStringLiteral("\n\n") + detalle;
     alerta.buttons = {tr("Quit")};
     const QString apartado = nombreApartado(almacen);
     if (apartable) {
