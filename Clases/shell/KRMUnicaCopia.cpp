@@ -2,7 +2,7 @@
 
 #include "shell/KRMDelegado.h"
 
-#include "kit/core/Diagnostic.h"
+#include "kit/ui/Panels.h"
 
 #include <QDir>
 #include <QLocalSocket>
@@ -53,7 +53,16 @@ std::unique_ptr<KRMUnicaCopia> KRMUnicaCopia::tomar(KRMDelegado& delegado) {
         socket.waitForBytesWritten(3000);
         socket.disconnectFromServer();
     } else {
-        kit::writeDiagnostic(QStringLiteral("Quirelo ya esta abierto y no contesta"));
+        // Nothing comes forward, so the user is told why nothing opens.
+        kit::ui::Alert alerta;
+        alerta.messageText = tr("Quirelo is already open.");
+        alerta.informativeText =
+            tr("Another copy of Quirelo is using your saved data but does not answer: it may still be "
+               "starting, or run on another computer that shares this folder. If no other copy runs, "
+               "remove “%1” and open Quirelo again.")
+                .arg(unica->candado_.fileName());
+        alerta.buttons = {tr("Quit")};
+        kit::ui::runAlert(alerta);
     }
     return nullptr;
 }

@@ -1,10 +1,13 @@
+#include "Answers.h"
 #include "StudioApp.h"
 #include "TempHome.h"
 
 #include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMUnicaCopia.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -29,6 +32,22 @@ TEST(UnicaCopia, ASecondLaunchBringsTheRunningCopyForward) {
     // Once the first copy is gone, the next launch is the running one.
     primera.reset();
     EXPECT_NE(KRMUnicaCopia::tomar(otro), nullptr);
+}
+
+// A copy that holds the lock but does not answer (still starting, or on another computer): the
+// launch says so and goes, without opening the store.
+TEST(UnicaCopia, ALaunchThatGetsNoAnswerSaysWhy) {
+    KRMDelegado delegado;
+    QDir().mkpath(delegado.applicationSupportFolder());
+    QLockFile otra(delegado.applicationSupportFolder() + "/Quirelo.lock");
+    ASSERT_TRUE(otra.tryLock(0));
+    testing_support::Answers answers;
+    answers.pressButton("Quit");
+    EXPECT_EQ(KRMUnicaCopia::tomar(delegado), nullptr);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].message, "Quirelo is already open.");
+    EXPECT_TRUE(answers.shown()[0].informative.contains(otra.fileName()));
+    EXPECT_FALSE(QFileInfo::exists(delegado.applicationSupportFolder() + "/Quirelo.krmrdb"));
 }
 
 // The program itself, twice at once: the second ends at once with success, the first runs on.
