@@ -86,9 +86,10 @@ bool KRMDelegado::crearCoordinador() {
     const QString almacen = carpeta + QLatin1Char('/') + QLatin1String(kNombreAlmacen);
     if (!managedObjectContext_->addStore(almacen, &error)) {
         // A store that cannot be opened need not lock its user out: it can be kept aside whole.
-        if (carpetaEsArchivo || !ofrecerAlmacenNuevo(almacen, error) ||
-            !managedObjectContext_->addStore(almacen, &error))
-            terminarConError(error);
+        if (carpetaEsArchivo) terminarConError(error);
+        // The alert has said what is wrong; quitting ends here.
+        if (!ofrecerAlmacenNuevo(almacen, error)) kit::ui::Application::endImmediately(EXIT_FAILURE);
+        if (!managedObjectContext_->addStore(almacen, &error)) terminarConError(error);
     }
     if (!carpetaEsArchivo && !managedObjectContext_->store()->isWriter()) {
         kit::ui::Alert alerta;
@@ -162,13 +163,26 @@ bool KRMDelegado::ofrecerAlmacenNuevo(const QString& almacen, const kit::Error& 
     }
     if (kit::ui::runAlert(alerta) != 1 || !apartable) return false;
 
-    // The file, its log and its photos move together, so that they can still be opened as one.
-    const QString base = apartado.chopped(int(qstrlen(".krmrdb")));
-    for (const char* lado : {"-wal", "-shm", "-journal"}) {
-        const QString junto = almacen + QLatin1String(lado);
-        if (QFileInfo::exists(junto) && !QFile::rename(junto, apartado + QLatin1String(lado))) return false;
+    // The file, its log and its photos move together, so that they can still be opened as one; a
+    // log left behind would be read into the new store.
+    QList<QPair<QString, QString>> movidos;
+    for (const char* lado : {"", "-wal", "-shm", "-journal"}) {
+        const QString desde = almacen + QLatin1String(lado);
+        if (!QFileInfo::exists(desde)) continue;
+        if (!QFile::rename(desde, apartado + QLatin1String(lado))) {
+            for (const auto& [origen, destino] : std::as_const(movidos))
+                QFile::rename(destino, origen);
+            kit::Error fallo;
+            fallo.domain = QStringLiteral("KRMDelegado");
+            fallo.code = 1;
+            fallo.description = tr("The file of your saved data could not be moved aside.");
+            fallo.reason = tr("It is left as it was, in “%1”.").arg(carpeta);
+            kit::ui::presentError(fallo);
+            return false;
+        }
+        movidos.append({desde, apartado + QLatin1String(lado)});
     }
-    if (!QFile::rename(almacen, apartado)) return false;
+    const QString base = apartado.chopped(int(qstrlen(".krmrdb")));
     const QString imagenes = carpeta + QStringLiteral("/imagenes");
     if (QFileInfo(imagenes).isDir()) QFile::rename(imagenes, base + QStringLiteral(" imagenes"));
     return true;

@@ -134,7 +134,8 @@ private:
     [[noreturn]] void terminarConError(const kit::Error& error);
     bool crearCoordinador();
     // Says in plain words why the store cannot be opened and, when that can help, offers to move
-    // it aside (kept, never deleted) for a new one. True when it was moved.
+    // it aside (kept, never deleted) for a new one. True when it was moved; false when the user
+    // quits or the move failed (also said).
     bool ofrecerAlmacenNuevo(const QString& almacen, const kit::Error& error);
     static QString nombreApartado(const QString& almacen);
 

@@ -120,7 +120,7 @@ TEST(StoreStackDeathTest, AStoreThatCannotBeOpenedIsExplainedAndQuittingKeepsIt)
         const QByteArray antes = contents(currentHome().dataFolder() + kAlmacen);
         EXPECT_EXIT(openTheStore(), ::testing::ExitedWithCode(EXIT_FAILURE),
                     std::string("ALERT\\[Quirelo cannot open your saved data.\\]\\[[^]]*") + caso.dice +
-                        "[^]]*\\]\\[Quit\\|Move It Aside and Start Anew\\]");
+                        "[^]]*\\]\\[Quit\\|Move It Aside and Start Anew\\]\n$");
         EXPECT_EQ(contents(currentHome().dataFolder() + kAlmacen), antes);
         QFile::remove(currentHome().dataFolder() + kAlmacen);
     }
