@@ -49,6 +49,7 @@ qint64 checkLedger(const QString& path) {
     QHash<qint64, int> expected{{batch, 250}};
     if (batch > 1) expected.insert(batch - 1, 250);
     EXPECT_EQ(perBatch, expected) << "batch " << batch;
+    EXPECT_EQ(qint64(context.objects("Fletes").size()), 20 * batch); // the carriers every save adds
     return batch;
 }
 
@@ -67,6 +68,11 @@ TEST(StoreCrashSafety, AKilledSaveLeavesTheStoreBeforeOrAfterIt) {
         kit::data::Context context(data_tests::studioModel());
         ASSERT_TRUE(context.addStore(path));
     }
+    // A connection that stays open keeps the checks below from writing the log back when they close,
+    // so the log grows across rounds and the writer's own checkpoints come at any moment of a kill.
+    sqlite3* keeper = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &keeper, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> delay(0, 400);
     qint64 batch = 0;
@@ -91,6 +97,7 @@ TEST(StoreCrashSafety, AKilledSaveLeavesTheStoreBeforeOrAfterIt) {
         ASSERT_GE(now, acknowledged); // every save reported done is there
         batch = now;
     }
+    sqlite3_close(keeper);
     EXPECT_GT(batch, 20); // the kills came while saves were going on
 }
 
