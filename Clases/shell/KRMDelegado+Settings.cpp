@@ -67,10 +67,11 @@ void KRMDelegado::asegurarPunteroFotos() {
         for (kit::data::Object* objeto : contexto->objects(entidad->name))
             if (dynamic_cast<KRMMO*>(objeto))
                 mayor = std::max(mayor, objeto->value("registroId").toLongLong());
+    // Unset counts as 0, as the counter reads it; anything that is not a number is replaced.
     bool esNumero = false;
     const QVariant actual = configuracion->value("punteroFotos");
-    const qint64 puntero = actual.toLongLong(&esNumero);
-    if (!actual.isValid() || !esNumero || puntero < mayor) configuracion->setValue("punteroFotos", mayor);
+    const qint64 puntero = actual.isValid() ? actual.toLongLong(&esNumero) : 0;
+    if ((actual.isValid() && !esNumero) || puntero < mayor) configuracion->setValue("punteroFotos", mayor);
 }
 
 qint64 KRMDelegado::nuevoPunteroUndoImagenes() {

@@ -159,3 +159,17 @@ TEST(StoreStack, ADamagedStoreCanBeMovedAsideForANewOne) {
         QDir(carpeta + "/imagenes").removeRecursively();
     }
 }
+
+// A store some other program is changing opens for reading only: the program says so and ends
+// rather than lose every change at the next save.
+TEST(StoreStackDeathTest, AStoreAnotherProgramIsChangingEndsTheLaunch) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    {
+        StudioApp app;
+        app.launchAndSeed();
+    }
+    kit::data::Context otro(kit::data::Model::load(":/Quirelo_DataModel.json"));
+    ASSERT_TRUE(otro.addStore(currentHome().dataFolder() + kAlmacen));
+    EXPECT_EXIT(openTheStore(), ::testing::ExitedWithCode(EXIT_FAILURE),
+                "ALERT\\[Quirelo is already open.\\]\\[[^]]*could not be saved.\\]\\[Quit\\]\n$");
+}
