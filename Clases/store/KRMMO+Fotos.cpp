@@ -292,7 +292,9 @@ void KRMMO::undearMoverImagenDe(const QUrl& respaldo, const QUrl& hasta, const Q
         return;
     }
     const QString origen = respaldo.toLocalFile();
-    if (KRMResguardo::existe(origen) && !QFile::rename(origen, hasta.toLocalFile()))
+    if (!KRMResguardo::existe(origen))
+        KRMResguardo::anotarVacio(hasta.toLocalFile()); // back to no photo: nothing to bring back later
+    else if (!QFile::rename(origen, hasta.toLocalFile()))
         imprimir("No pudo mover imagen en KRMCargador");
     subirVersionImagen();
 }

@@ -121,11 +121,16 @@ bool KRMResguardo::mover(const QString& desde, const QString& hasta, const char*
 
 void KRMResguardo::anotar(const QString& respaldo, const QString& origen) {
     const QString privada = carpetaPrivada();
-    if (privada.isEmpty() || !respaldo.startsWith(privada + u'/')) return;
+    if (privada.isEmpty() || (!respaldo.isEmpty() && !respaldo.startsWith(privada + u'/'))) return;
     QFile indice(privada + u'/' + QLatin1String(kIndice));
     if (!indice.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    indice.write(QFile::encodeName(respaldo.mid(privada.size() + 1)) + '\t' + QFile::encodeName(origen) +
-                 '\n');
+    const QByteArray relativa =
+        respaldo.isEmpty() ? QByteArray() : QFile::encodeName(respaldo.mid(privada.size() + 1));
+    indice.write(relativa + '\t' + QFile::encodeName(origen) + '\n');
+}
+
+void KRMResguardo::anotarVacio(const QString& lugar) {
+    anotar(QString(), lugar);
 }
 
 qint64 KRMResguardo::recuperarFotos(kit::data::Context& contexto) {
@@ -147,16 +152,16 @@ qint64 KRMResguardo::recuperarFotos(kit::data::Context& contexto) {
     QFile indice(privada + u'/' + QLatin1String(kIndice));
     QList<QByteArray> lineas;
     if (indice.open(QIODevice::ReadOnly)) lineas = indice.readAll().split('\n');
-    // Newest first: the last backup of a place holds what was there last.
+    // Newest first: the last line of a place says what was there last, a file now in a backup or,
+    // after an undo that left it empty, nothing. Older lines of the place no longer count.
     for (auto linea = lineas.crbegin(); linea != lineas.crend(); ++linea) {
         const int tab = linea->indexOf('\t');
         if (tab < 0) continue;
-        const QString respaldo = respaldoDe(privada, QFile::decodeName(linea->left(tab)));
         const QString lugar = QFile::decodeName(linea->mid(tab + 1));
-        if (respaldo.isEmpty() || !lugares.contains(lugar) || existe(lugar) || !existe(respaldo)) continue;
-        if (QFile::rename(respaldo, lugar))
-            lugares.remove(lugar);
-        else
+        if (!lugares.remove(lugar) || existe(lugar)) continue;
+        const QString respaldo = respaldoDe(privada, QFile::decodeName(linea->left(tab)));
+        if (respaldo.isEmpty() || !existe(respaldo)) continue;
+        if (!QFile::rename(respaldo, lugar))
             kit::writeDiagnostic(QStringLiteral("No pudo recuperar una foto de su respaldo"));
     }
 

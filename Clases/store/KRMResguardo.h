@@ -30,6 +30,8 @@ public:
                       const char* falloMover);
     // Notes in the index that the backup `respaldo` holds what was at `origen`; before the move.
     static void anotar(const QString& respaldo, const QString& origen);
+    // Notes that an undo or redo left `lugar` empty on purpose: nothing is brought back there.
+    static void anotarVacio(const QString& lugar);
 
     // At start: the photo files of the context's records that are missing come back from their
     // newest backups. Answers the highest backup number in the folder, which the new run's

@@ -7,6 +7,7 @@
 #include "store/KRMMO.h"
 
 #include "kit/data/Context.h"
+#include "kit/undo/UndoManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,4 +180,31 @@ TEST(Recovery, AFullDiskAfterASuccessfulSaveLeavesANormalNextLaunch) {
     app.launch();
     EXPECT_TRUE(app.delegado().consolaWCtr()->window()->isVisible());
     EXPECT_EQ(app.context().objects("Obras").size(), obras);
+}
+
+// An import undone before the run ended left the record without a photo on purpose: the next start
+// does not bring the undone photo back.
+TEST(Recovery, AnUndoneImportStaysUndoneAfterACrash) {
+    qint64 numero = 0;
+    {
+        StudioApp app;
+        app.launchAndSeed();
+        app.endEvent();
+        KRMContrladorMatrizConFotos* obras = app.delegado().matrizObrasMae();
+        obras->add();
+        app.endEvent();
+        app.delegado().saveAction();
+        auto* obra = dynamic_cast<KRMMO*>(obras->selectedObjects().value(0));
+        ASSERT_NE(obra, nullptr);
+        numero = obra->value("registroId").toLongLong();
+        ASSERT_TRUE(obra->generarYGrabarImagenOriginal(color(Qt::red), {}));
+        app.endEvent();
+        app.context().undoManager()->undo();
+        ASSERT_EQ(archivos(obra), (QList<QByteArray>{{}, {}, {}}));
+    }
+    StudioApp app;
+    app.launch();
+    KRMMO* obra = obraNumero(app, numero);
+    ASSERT_NE(obra, nullptr);
+    EXPECT_EQ(archivos(obra), (QList<QByteArray>{{}, {}, {}}));
 }
