@@ -137,9 +137,15 @@ qint64 KRMResguardo::recuperarFotos(kit::data::Context& contexto) {
     const QString privada = carpetaPrivada();
     if (privada.isEmpty()) return 0;
 
+    // After a run that ended as it should, there is no index and nothing to look for.
+    QFile indice(privada + u'/' + QLatin1String(kIndice));
+    QList<QByteArray> lineas;
+    if (indice.open(QIODevice::ReadOnly)) lineas = indice.readAll().split('\n');
+
     // Only the places of records that exist: the index never leads a file anywhere else.
     QSet<QString> lugares;
     for (const auto& entidad : contexto.model().entities()) {
+        if (lineas.isEmpty()) break;
         for (kit::data::Object* objeto : contexto.objects(entidad->name)) {
             const auto* registro = dynamic_cast<const KRMMO*>(objeto);
             if (!registro) continue;
@@ -149,9 +155,6 @@ qint64 KRMResguardo::recuperarFotos(kit::data::Context& contexto) {
         }
     }
 
-    QFile indice(privada + u'/' + QLatin1String(kIndice));
-    QList<QByteArray> lineas;
-    if (indice.open(QIODevice::ReadOnly)) lineas = indice.readAll().split('\n');
     // Newest first: the last line of a place says what was there last, a file now in a backup or,
     // after an undo that left it empty, nothing. Older lines of the place no longer count.
     for (auto linea = lineas.crbegin(); linea != lineas.crend(); ++linea) {
