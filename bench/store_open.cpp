@@ -1,6 +1,7 @@
 // Opening a large store and saving one change to it, measured against references taken in the
 // same run: reading the same rows with the SQLite C library into plain structs, and the same save
-// in a store of 100 artworks. Also the peak memory of the loaded graph.
+// in a store of 100 artworks. Also the peak memory of the loaded graph and the time of the integrity
+// check that every open runs.
 
 #include "support/Memory.h"
 #include "support/StudioStore.h"
@@ -146,6 +147,21 @@ void BM_RawRead(benchmark::State& state) {
         benchmark::DoNotOptimize(readRaw(stores->large));
 }
 
+// The integrity check that every open runs, alone, on its own connection.
+void BM_QuickCheck(benchmark::State& state) {
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(stores->large).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
+        if (sqlite3_step(statement) != SQLITE_ROW ||
+            qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "ok") != 0)
+            state.SkipWithError("quick_check failed");
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+}
+
 void BM_OpenAndLoad(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(openStore(stores->large));
@@ -213,6 +229,7 @@ int main(int argc, char** argv) {
     reportMemory();
     benchmark::RegisterBenchmark("RawRead", BM_RawRead)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("OpenAndLoad", BM_OpenAndLoad)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("QuickCheck", BM_QuickCheck)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SaveOneChangeSmall", BM_SaveOneChangeSmall)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("SaveOneChangeLarge", BM_SaveOneChangeLarge)->Unit(benchmark::kMicrosecond);
     RatioReporter reporter;
@@ -221,6 +238,11 @@ int main(int argc, char** argv) {
     if (s.count("OpenAndLoad") && s.count("RawRead"))
         std::printf("(a) open and load / raw read of the same rows: %.2f (target at most 4)\n",
                     s.at("OpenAndLoad") / s.at("RawRead"));
+    if (s.count("QuickCheck") && s.count("OpenAndLoad"))
+        std::printf(
+            "(d) integrity check (quick_check) of the 20,000-artwork store: %.1f ms, %.2f of open and "
+            "load, which includes it\n",
+            s.at("QuickCheck") * 1000, s.at("QuickCheck") / s.at("OpenAndLoad"));
     if (s.count("SaveOneChangeLarge") && s.count("SaveOneChangeSmall"))
         std::printf("(b) saving one change, large store / store of 100 artworks: %.2f (target at most 2)\n",
                     s.at("SaveOneChangeLarge") / s.at("SaveOneChangeSmall"));

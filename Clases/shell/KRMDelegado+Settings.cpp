@@ -5,6 +5,9 @@
 #include "store/KRMConfiguracionMO.h"
 #include "store/KRMContactoMO.h"
 #include "store/KRMContrladorMatrizConFotos.h"
+#include "store/KRMMO.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +56,22 @@ qint64 KRMDelegado::nuevoPunteroFotos() {
 
 qint64 KRMDelegado::nuevoPunteroObras() {
     return siguientePuntero(QStringLiteral("punteroObras"));
+}
+
+void KRMDelegado::asegurarPunteroFotos() {
+    kit::data::Object* configuracion = registroConfiguracion();
+    if (!configuracion) return;
+    qint64 mayor = 0;
+    kit::data::Context* contexto = managedObjectContext();
+    for (const auto& entidad : contexto->model().entities())
+        for (kit::data::Object* objeto : contexto->objects(entidad->name))
+            if (dynamic_cast<KRMMO*>(objeto))
+                mayor = std::max(mayor, objeto->value("registroId").toLongLong());
+    // Unset counts as 0, as the counter reads it; anything that is not a number is replaced.
+    bool esNumero = false;
+    const QVariant actual = configuracion->value("punteroFotos");
+    const qint64 puntero = actual.isValid() ? actual.toLongLong(&esNumero) : 0;
+    if ((actual.isValid() && !esNumero) || puntero < mayor) configuracion->setValue("punteroFotos", mayor);
 }
 
 qint64 KRMDelegado::nuevoPunteroUndoImagenes() {

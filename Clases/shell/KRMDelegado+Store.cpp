@@ -7,9 +7,13 @@
 #include "kit/ui/SystemLog.h"
 #include "kit/undo/UndoManager.h"
 
+#include "kit/data/Store.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 #include <cstdlib>
 
@@ -80,8 +84,24 @@ bool KRMDelegado::crearCoordinador() {
     managedObjectContext_->setUndoManager(new kit::undo::UndoManager);
 
     kit::Error error;
-    if (!managedObjectContext_->addStore(carpeta + QLatin1Char('/') + QLatin1String(kNombreAlmacen), &error))
-        terminarConError(error);
+    const QString almacen = carpeta + QLatin1Char('/') + QLatin1String(kNombreAlmacen);
+    if (!managedObjectContext_->addStore(almacen, &error)) {
+        // A store that cannot be opened need not lock its user out: it can be kept aside whole.
+        if (carpetaEsArchivo) terminarConError(error);
+        // The alert has said what is wrong; quitting ends here.
+        if (!ofrecerAlmacenNuevo(almacen, error)) kit::ui::Application::endImmediately(EXIT_FAILURE);
+        if (!managedObjectContext_->addStore(almacen, &error)) terminarConError(error);
+    }
+    if (!carpetaEsArchivo && !managedObjectContext_->store()->isWriter()) {
+        kit::ui::Alert alerta;
+        alerta.messageText = tr("Quirelo is already open.");
+        alerta.informativeText =
+            tr("Another copy of Quirelo is working with your saved data. Use that one: changes made here "
+               "could not be saved.");
+        alerta.buttons = {tr("Quit")};
+        kit::ui::runAlert(alerta);
+        kit::ui::Application::endImmediately(EXIT_FAILURE);
+    }
     if (carpetaEsArchivo) {
         error = {};
         error.domain = QStringLiteral("YOUR_ERROR_DOMAIN");
@@ -91,6 +111,94 @@ bool KRMDelegado::crearCoordinador() {
         terminarConError(error);
     }
     return true;
+}
+
+bool KRMDelegado::ofrecerAlmacenNuevo(const QString& almacen, const kit::Error& error) {
+    const QFileInfo info(almacen);
+    const QString carpeta = info.absolutePath();
+    const bool hayArchivo = info.isFile();
+    const bool carpetaEscribible = QFileInfo(carpeta).isWritable();
+    const QStorageInfo disco(carpeta);
+    const bool discoLleno =
+        error.code == kit::data::Store::DiskFull || (disco.isValid() && disco.bytesAvailable() < 1024 * 1024);
+
+    kit::ui::Alert alerta;
+    alerta.style = kit::ui::Alert::Style::Critical;
+    alerta.messageText = tr("Quirelo cannot open your saved data.");
+    QString que;
+    bool apartable = false;
+    if (discoLleno) {
+        que = tr("The disk is full. Make room on it, then open Quirelo again.");
+    } else if (!carpetaEscribible) {
+        que = tr("The folder “%1” cannot be written to. Check who may write there, then open Quirelo again.")
+                  .arg(carpeta);
+    } else if (hayArchivo && info.size() == 0) {
+        que = tr("The file of your saved data, “%1”, is empty.").arg(almacen);
+        apartable = true;
+    } else if (error.domain == QLatin1String(kit::data::Store::errorDomain) &&
+               error.code == kit::data::Store::ModelMismatch) {
+        que = tr("The file of your saved data, “%1”, was made by another version of Quirelo.").arg(almacen);
+        apartable = hayArchivo;
+    } else if (error.domain == QLatin1String(kit::data::Store::errorDomain) &&
+               (error.code == kit::data::Store::Damaged || error.code == kit::data::Store::NotAStore ||
+                error.code == kit::data::Store::LoadFailed)) {
+        que = tr("The file of your saved data, “%1”, is damaged.").arg(almacen);
+        apartable = hayArchivo;
+    } else {
+        que = error.description;
+    }
+    // SQLite's own words follow for whoever is asked to help; an empty file needs none.
+    const QString detalle = error.reason.isEmpty() ? error.description : error.reason;
+    alerta.informativeText = que;
+    if (!(hayArchivo && info.size() == 0) && detalle != que)
+        alerta.informativeText += QStringLiteral("\n\n") + detalle;
+    alerta.buttons = {tr("Quit")};
+    const QString apartado = nombreApartado(almacen);
+    if (apartable) {
+        alerta.informativeText +=
+            QStringLiteral("\n\n") +
+            tr("You can quit, or move the file aside and start with a new, empty store. The file is kept, "
+               "as “%1” in the same folder, with the photos that belong to it.")
+                .arg(QFileInfo(apartado).fileName());
+        alerta.buttons << tr("Move It Aside and Start Anew");
+    }
+    if (kit::ui::runAlert(alerta) != 1 || !apartable) return false;
+
+    // The file, its log and its photos move together, so that they can still be opened as one; a
+    // log left behind would be read into the new store.
+    QList<QPair<QString, QString>> movidos;
+    for (const char* lado : {"", "-wal", "-shm", "-journal"}) {
+        const QString desde = almacen + QLatin1String(lado);
+        if (!QFileInfo::exists(desde)) continue;
+        if (!QFile::rename(desde, apartado + QLatin1String(lado))) {
+            for (const auto& [origen, destino] : std::as_const(movidos))
+                QFile::rename(destino, origen);
+            kit::Error fallo;
+            fallo.domain = QStringLiteral("KRMDelegado");
+            fallo.code = 1;
+            fallo.description = tr("The file of your saved data could not be moved aside.");
+            fallo.reason = tr("It is left as it was, in “%1”.").arg(carpeta);
+            kit::ui::presentError(fallo);
+            return false;
+        }
+        movidos.append({desde, apartado + QLatin1String(lado)});
+    }
+    const QString base = apartado.chopped(int(qstrlen(".krmrdb")));
+    const QString imagenes = carpeta + QStringLiteral("/imagenes");
+    if (QFileInfo(imagenes).isDir()) QFile::rename(imagenes, base + QStringLiteral(" imagenes"));
+    return true;
+}
+
+// "Quirelo (set aside 2026-12-19 08.48.15).krmrdb", with a number when that name is taken.
+QString KRMDelegado::nombreApartado(const QString& almacen) {
+    const QFileInfo info(almacen);
+    const QString fecha = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    for (int n = 1;; ++n) {
+        const QString nombre =
+            info.absolutePath() + QStringLiteral("/Quirelo (set aside %1%2).krmrdb")
+                                      .arg(fecha, n == 1 ? QString() : QStringLiteral(" %1").arg(n));
+        if (!QFileInfo::exists(nombre) && !QFileInfo(nombre).isSymLink()) return nombre;
+    }
 }
 
 void KRMDelegado::terminarConError(const kit::Error& error) {

@@ -4,12 +4,14 @@
 #include "people/KRMAgenda.h"
 #include "people/KRMManejadorAgenda.h"
 #include "shell/KRMActualizadorWCtr.h"
+#include "shell/KRMBienvenidaWCtr.h"
 #include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMErrorGuardado.h"
 #include "shell/KRMInicialDB.h"
 #include "shell/KRMPreferenciasWCtr.h"
 #include "shell/KRMTema.h"
 #include "store/KRMContrladorMatrizConFotos.h"
+#include "store/KRMResguardo.h"
 
 #include "kit/data/Predicate.h"
 #include "kit/ui/FormWindowController.h"
@@ -265,10 +267,18 @@ kit::ui::TerminateReply KRMDelegado::applicationShouldTerminate() {
         kit::ui::systemLog(QStringLiteral("KRMDelegado unable to commit editing to terminate"));
         return kit::ui::TerminateReply::TerminateCancel;
     }
-    if (!contexto->hasChanges()) return kit::ui::TerminateReply::TerminateNow;
+    // Once saved, no undo step can bring a backup back any more. After a failed save they stay: the
+    // next start brings back the photos of the records the store still holds.
+    if (!contexto->hasChanges()) {
+        KRMResguardo::vaciar();
+        return kit::ui::TerminateReply::TerminateNow;
+    }
 
     kit::Error error;
-    if (contexto->save(&error)) return kit::ui::TerminateReply::TerminateNow;
+    if (contexto->save(&error)) {
+        KRMResguardo::vaciar();
+        return kit::ui::TerminateReply::TerminateNow;
+    }
     // The error is shown, and shown only: it is never dealt with there, so the user decides below.
     KRMErrorGuardado::presentar(error, applicationSupportFolder());
 
@@ -288,6 +298,21 @@ bool KRMDelegado::applicationShouldTerminateAfterLastWindowClosed() {
 // The console was the last window: a quit the user cancelled must not leave a process with no window.
 void KRMDelegado::applicationDidCancelTermination() {
     if (consolaWCtr_ && consolaWCtr_->isWindowLoaded()) consolaWCtr_->showWindow();
+}
+
+void KRMDelegado::traerAlFrente() {
+    QWidget* ventana = nullptr;
+    if (consolaWCtr_ && consolaWCtr_->isWindowLoaded()) {
+        consolaWCtr_->showWindow();
+        ventana = consolaWCtr_->window();
+    } else if (inicialDB_ && inicialDB_->bienvenidaWCtr()) {
+        inicialDB_->bienvenidaWCtr()->showWindow();
+        ventana = inicialDB_->bienvenidaWCtr()->window();
+    }
+    if (!ventana) return;
+    ventana->setWindowState((ventana->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    ventana->raise();
+    ventana->activateWindow();
 }
 
 void KRMDelegado::abrirVentanaConsola() {

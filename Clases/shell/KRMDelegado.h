@@ -90,6 +90,9 @@ public:
     KRMContactoMO* registroSoyYo() const;
     qint64 nuevoPunteroFotos() override;
     qint64 nuevoPunteroObras() override;
+    // The photo counter is made at least the largest record number in the store, so that no new
+    // record shares the photo files of an existing one.
+    void asegurarPunteroFotos();
     qint64 nuevoPunteroUndoImagenes() override;
     qint64 punteroUndoImagenes() const { return punteroUndoImagenes_; }
     void setPunteroUndoImagenes(qint64 puntero) { punteroUndoImagenes_ = puntero; }
@@ -112,6 +115,10 @@ public:
     bool applicationShouldTerminateAfterLastWindowClosed() override;
     void applicationDidCancelTermination() override;
 
+    // Another launch asked for this copy: its console, or the welcome window of a first run, comes
+    // to the front.
+    void traerAlFrente();
+
     // Menu actions.
     void abrirVentanaConsola();
     void abrirVentanaPreferencias();
@@ -130,6 +137,11 @@ private:
     kit::data::Object* registroConfiguracion() const;
     [[noreturn]] void terminarConError(const kit::Error& error);
     bool crearCoordinador();
+    // Says in plain words why the store cannot be opened and, when that can help, offers to move
+    // it aside (kept, never deleted) for a new one. True when it was moved; false when the user
+    // quits or the move failed (also said).
+    bool ofrecerAlmacenNuevo(const QString& almacen, const kit::Error& error);
+    static QString nombreApartado(const QString& almacen);
 
     QPointer<KRMContrladorMatrizConFotos> matrizConfiguracion_;
     QPointer<KRMContrladorMatrizConFotos> matrizYo_;

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 
 void imprimir(const char* linea) {
@@ -44,9 +46,16 @@ void KRMInicialDB::iniciarAplicacion() {
         return;
     }
 
+    recuperarFotos();
+
     bool hayConfiguracion = false;
     for (kit::data::Object* registro : matrizConfiguracion->arrangedObjects())
         hayConfiguracion = hayConfiguracion || dynamic_cast<KRMConfiguracionMO*>(registro);
+    if (KRMDelegado* delegado = KRMDelegado::delegado(); delegado && hayConfiguracion) {
+        delegado->asegurarPunteroFotos();
+        // A repair, not a step of the user's: it is never offered for undo.
+        delegado->managedObjectContext()->processPendingChanges();
+    }
     if (hayConfiguracion)
         mostrarConsola();
     else
@@ -74,6 +83,15 @@ void KRMInicialDB::crearDirectorios() {
     const QString imagenes = soporte + QStringLiteral("/imagenes");
     if (!KRMResguardo::existe(imagenes) && !QDir().mkpath(imagenes))
         imprimir("No pudo crear el directorio de Imagenes");
+}
+
+// Photo files that a run put aside for a deletion it never saved come back to their records; the
+// backups of this run take numbers past those left in the folder, never their names.
+void KRMInicialDB::recuperarFotos() {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (!delegado) return;
+    const qint64 mayor = KRMResguardo::recuperarFotos(*delegado->managedObjectContext());
+    delegado->setPunteroUndoImagenes(std::max(delegado->punteroUndoImagenes(), mayor));
 }
 
 void KRMInicialDB::mostrarBienvenida() {

@@ -44,6 +44,7 @@ public:
 private:
     qint64 contarLanzamiento();
     void crearDirectorios();
+    void recuperarFotos();
     kit::data::Object* insertar(const QString& entidad);
     void sembrarLista(kit::controllers::ArrayController* matriz, const QString& entidad,
                       const QStringList& nombres);

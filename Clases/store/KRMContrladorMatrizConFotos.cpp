@@ -78,6 +78,8 @@ void KRMContrladorMatrizConFotos::prepararUndoImagenRuta(const QString& ruta) {
             kit::writeDiagnostic(QStringLiteral("No pudo mover la imagen a borrar"));
         return;
     }
+    // Noted first: a run that ends before the deletion is saved brings the photo back at the next start.
+    if (KRMResguardo::existe(ruta)) KRMResguardo::anotar(respaldo, ruta);
     KRMResguardo::mover(ruta, respaldo, "No pudo borrar la imagen", "No pudo mover la imagen a borrar");
 }
 
@@ -85,8 +87,8 @@ void KRMContrladorMatrizConFotos::prepararRedoImagenDe(const QString& respaldo, 
     procesarCambios();
     if (kit::undo::UndoManager* deshacer = deshacerDe(managedObjectContext()))
         deshacer->registerUndo(this, [this, hasta] { prepararUndoImagenRuta(hasta); });
-    // The file in the place is removed only for the backup that replaces it; when the photo never
-    // left (its move failed), it is the photo itself.
+    // A file standing in the place is never removed for the backup; when the photo never left (its
+    // move failed), it is the photo itself.
     if (respaldo.isEmpty() || !KRMResguardo::existe(respaldo)) return;
     KRMResguardo::mover(respaldo, hasta, "No pudo hacer redo de borrar la imagen",
                         "No pudo mover la imagen en un redo de borrar");

@@ -17,3 +17,7 @@ KRMEntorno* KRMEntorno::actual() {
 void KRMEntorno::setActual(KRMEntorno* entorno) {
     entornoActual = entorno;
 }
+
+QString KRMEntorno::carpetaResguardos() {
+    return applicationSupportFolder() + QStringLiteral("/resguardos");
+}

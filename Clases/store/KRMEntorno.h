@@ -16,6 +16,9 @@ public:
     static void setActual(KRMEntorno* entorno);
 
     virtual QString applicationSupportFolder() = 0;
+    // The private folder of the photo backups that undo brings back: inside the data folder, so
+    // that a move is a rename and the backups outlive a reboot.
+    virtual QString carpetaResguardos();
     virtual qint64 nuevoPunteroFotos() = 0;
     virtual qint64 nuevoPunteroObras() = 0;
     virtual qint64 nuevoPunteroUndoImagenes() = 0;

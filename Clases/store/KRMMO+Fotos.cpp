@@ -14,6 +14,7 @@
 #include "kit/image/Writing.h"
 #include "kit/undo/UndoManager.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
@@ -47,6 +48,19 @@ bool rechazar(kit::Error* error, const kit::Error& motivo) {
     return false;
 }
 
+// JPEG data starts with a start-of-image marker and another marker, whatever the file is named.
+bool esJpeg(const QString& ruta) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) return false;
+    const QByteArray inicio = archivo.read(3);
+    return inicio.size() == 3 && quint8(inicio[0]) == 0xFF && quint8(inicio[1]) == 0xD8 &&
+           quint8(inicio[2]) == 0xFF;
+}
+
+kit::Error sinResguardo(const QString& motivo) {
+    return {QStringLiteral("KRMResguardo"), 1, QStringLiteral("The photo could not be replaced."), motivo};
+}
+
 kit::Error sinImagen() {
     return {kit::image::errorDomain(),
             int(kit::image::ErrorCode::NotAnImage),
@@ -76,6 +90,10 @@ QImage reducidaDe(const QImage& imagen) {
 
 } // namespace
 
+QString KRMMO::tr(const char* texto) {
+    return QCoreApplication::translate("KRMMO", texto);
+}
+
 bool KRMMO::importarImagenOriginalWithPasteboard(const QMimeData* pasteboard, kit::Error* error) {
     if (!pasteboard) return rechazar(error, sinImagen());
     const QList<QUrl> urls = pasteboard->urls();
@@ -85,7 +103,7 @@ bool KRMMO::importarImagenOriginalWithPasteboard(const QMimeData* pasteboard, ki
     kit::Error motivo;
     const QImage imagen = imagenDe(pasteboard, &motivo);
     if (imagen.isNull()) return rechazar(error, motivo);
-    return generarYGrabarImagenOriginal(imagen, {});
+    return grabarOriginal(imagen, {}, error);
 }
 
 bool KRMMO::importarImagenOriginalWithDesdeURL(const QUrl& url, kit::Error* error) {
@@ -99,13 +117,14 @@ bool KRMMO::importarImagenOriginalWithDesdeURL(const QUrl& url, kit::Error* erro
 
 bool KRMMO::importarArchivo(const QString& origen, kit::Error* error) {
     // The source is read before anything of the record changes, so a file that is not a picture
-    // leaves the photo as it was.
+    // leaves the photo as it was. Only JPEG data named ".jpg" is copied: a PNG under that name is
+    // written as JPEG like any other picture.
     kit::Error motivo;
-    const bool copiar = QFileInfo(origen).suffix().toLower() == u"jpg";
+    const bool copiar = QFileInfo(origen).suffix().toLower() == u"jpg" && esJpeg(origen);
     if (!copiar) {
         const QImage completa = kit::image::decodeFull(origen, &motivo);
         if (completa.isNull()) return rechazar(error, motivo);
-        return generarYGrabarImagenOriginal(completa, {});
+        return grabarOriginal(completa, {}, error);
     }
     // A copied JPEG is never decoded whole: the bounded decode checks it and gives the mid-size picture.
     const QImage reducida = kit::image::decodeBounded(origen, kLadoNormal, &motivo);
@@ -113,7 +132,9 @@ bool KRMMO::importarArchivo(const QString& origen, kit::Error* error) {
 
     const QString destino = rutaDerivada(" original.jpg");
     if (destino.isEmpty()) return false;
-    if (!mismoArchivo(origen, destino)) {
+    if (mismoArchivo(origen, destino)) {
+        if (!apartar({fotoNormalRuta(), fotoMiniaturaRuta()}, error)) return false;
+    } else {
         const QString nuevo = destino + QStringLiteral(".nuevo");
         if (KRMResguardo::existe(nuevo)) QFile::remove(nuevo);
         // The kernel copies the bytes (copy_file_range), several times faster than a read/write loop.
@@ -123,7 +144,7 @@ bool KRMMO::importarArchivo(const QString& origen, kit::Error* error) {
             imprimir("No pudo copiar item en KRMMO");
             return false;
         }
-        if (!colocarOriginal(nuevo, destino, "No pudo copiar item en KRMMO")) return false;
+        if (!colocarOriginal(nuevo, destino, "No pudo copiar item en KRMMO", error)) return false;
     }
     if (Object::value("fotoNombre").isValid()) setValue("fotoNombre", QVariant());
     setValue("fotoFiltroDiccionario", QVariantMap());
@@ -133,6 +154,10 @@ bool KRMMO::importarArchivo(const QString& origen, kit::Error* error) {
 }
 
 bool KRMMO::generarYGrabarImagenOriginal(const QImage& imagen, const QVariantMap& filtro) {
+    return grabarOriginal(imagen, filtro, nullptr);
+}
+
+bool KRMMO::grabarOriginal(const QImage& imagen, const QVariantMap& filtro, kit::Error* error) {
     if (imagen.isNull()) return false;
     // The photo takes the standard name; a file under an earlier name stays where it is.
     const QString destino = rutaDerivada(" original.jpg");
@@ -141,7 +166,7 @@ bool KRMMO::generarYGrabarImagenOriginal(const QImage& imagen, const QVariantMap
         // Encoded beside the photo first, so that a failure leaves the old photo in place.
         const QString nuevo = destino + QStringLiteral(".nuevo");
         if (!kit::image::writeJpeg(imagen, nuevo, 0.9)) return false;
-        if (!colocarOriginal(nuevo, destino, nullptr)) return false;
+        if (!colocarOriginal(nuevo, destino, nullptr, error)) return false;
         escrita = true;
     }
     if (Object::value("fotoNombre").isValid()) setValue("fotoNombre", QVariant());
@@ -153,6 +178,10 @@ bool KRMMO::generarYGrabarImagenOriginal(const QImage& imagen, const QVariantMap
 }
 
 void KRMMO::generarYGrabarImagen(tipoFotoRuta tipo, double maximo) {
+    const QString destino = tipo == tipoFotoRuta::normal ? fotoNormalRuta() : fotoMiniaturaRuta();
+    if (fotoOriginalRuta().isEmpty() || destino.isEmpty()) return;
+    const QUrl url = QUrl::fromLocalFile(destino);
+    if (!prepararUndoImagenRuta(url, url)) return;
     grabarDerivada(tipo, maximo, {});
 }
 
@@ -170,13 +199,12 @@ void KRMMO::grabarDerivadas(const QImage& reducida) {
                    kit::image::scaledToBound(reducida, kLadoMiniatura));
 }
 
+// The file's place is free: the caller put the old one aside.
 void KRMMO::grabarDerivada(tipoFotoRuta tipo, double maximo, const QImage& reducida) {
     const QString origen = fotoOriginalRuta();
     if (origen.isEmpty()) return;
     const QString destino = tipo == tipoFotoRuta::normal ? fotoNormalRuta() : fotoMiniaturaRuta();
     if (destino.isEmpty()) return;
-    const QUrl url = QUrl::fromLocalFile(destino);
-    if (!prepararUndoImagenRuta(url, url)) return;
 
     // Without a full-size photo the old derived file stays in its backup and no new one is written.
     const QImage miniatura =
@@ -188,9 +216,10 @@ void KRMMO::grabarDerivada(tipoFotoRuta tipo, double maximo, const QImage& reduc
         QORImagenes::aplicarFiltro(miniatura, Object::value("fotoFiltroDiccionario").toMap()), destino, 0.8);
 }
 
-bool KRMMO::colocarOriginal(const QString& nuevo, const QString& destino, const char* lineaFallo) {
-    const QUrl url = QUrl::fromLocalFile(destino);
-    if (!prepararUndoImagenRuta(url, url)) {
+// The three files go aside together, or none does: a new photo never stands beside old copies.
+bool KRMMO::colocarOriginal(const QString& nuevo, const QString& destino, const char* lineaFallo,
+                            kit::Error* error) {
+    if (!apartar({destino, fotoNormalRuta(), fotoMiniaturaRuta()}, error)) {
         QFile::remove(nuevo);
         return false;
     }
@@ -203,31 +232,57 @@ bool KRMMO::colocarOriginal(const QString& nuevo, const QString& destino, const 
     return true;
 }
 
-bool KRMMO::prepararUndoImagenRuta(const QUrl& url, const QUrl& redoURL) {
-    const QString ruta = url.toLocalFile();
+bool KRMMO::apartar(const QStringList& rutas, kit::Error* error) {
+    QStringList presentes;
+    for (const QString& ruta : rutas)
+        if (!ruta.isEmpty() && KRMResguardo::existe(ruta)) presentes << ruta;
     KRMEntorno* entorno = KRMEntorno::actual();
-    if (!entorno) return !KRMResguardo::existe(ruta);
+    if (!entorno) return presentes.isEmpty();
 
-    const QString carpeta = KRMResguardo::subcarpeta(QStringLiteral("Quirelo"));
+    QString motivo;
+    const QString carpeta = KRMResguardo::subcarpeta(QStringLiteral("Quirelo"), &motivo);
     if (carpeta.isEmpty()) {
         imprimir("No pudo crear directorio para undo en KrmCargador");
-        return !KRMResguardo::existe(ruta);
-    }
-    const QString respaldo =
-        KRMResguardo::ruta(carpeta, entorno->nuevoPunteroUndoImagenes(), QFileInfo(ruta).suffix());
-
-    // A photo that cannot be put aside is never replaced: no step, and the caller leaves it alone.
-    if (!KRMResguardo::mover(ruta, respaldo, "No pudo borrar la imagen respaldo en KRMCargador",
-                             "No pudo mover la imagenActiva a imagenRespaldo en KRMCargador"))
+        if (presentes.isEmpty()) return true;
+        kit::setError(error, sinResguardo(motivo));
         return false;
+    }
+
+    // Every file is numbered, also one that is not there: its step puts back "no file".
+    QList<QPair<QString, QString>> movidos; // place, backup
+    for (const QString& ruta : rutas) {
+        if (ruta.isEmpty()) continue;
+        const QString respaldo =
+            KRMResguardo::ruta(carpeta, entorno->nuevoPunteroUndoImagenes(), QFileInfo(ruta).suffix());
+        if (KRMResguardo::existe(ruta)) KRMResguardo::anotar(respaldo, ruta);
+        if (!KRMResguardo::mover(ruta, respaldo, "No pudo borrar la imagen respaldo en KRMCargador",
+                                 "No pudo mover la imagenActiva a imagenRespaldo en KRMCargador")) {
+            for (const auto& [lugar, hecho] : std::as_const(movidos))
+                if (KRMResguardo::existe(hecho)) QFile::rename(hecho, lugar);
+            kit::setError(error,
+                          sinResguardo(tr("“%1” could not be put aside for undo, so it was left as it was.")
+                                           .arg(QFileInfo(ruta).fileName())));
+            return false;
+        }
+        movidos.append({ruta, respaldo});
+    }
 
     kit::data::Context* contexto = context();
     if (kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr) {
-        const QUrl urlRespaldo = QUrl::fromLocalFile(respaldo);
-        deshacer->registerUndo(
-            this, [this, urlRespaldo, url, redoURL] { undearMoverImagenDe(urlRespaldo, url, redoURL); });
+        for (const auto& [lugar, respaldo] : std::as_const(movidos)) {
+            const QUrl url = QUrl::fromLocalFile(lugar);
+            const QUrl urlRespaldo = QUrl::fromLocalFile(respaldo);
+            deshacer->registerUndo(this,
+                                   [this, urlRespaldo, url] { undearMoverImagenDe(urlRespaldo, url, url); });
+        }
     }
     return true;
+}
+
+bool KRMMO::prepararUndoImagenRuta(const QUrl& url, const QUrl& redoURL) {
+    // In this program the redo place is always the file's own place.
+    Q_UNUSED(redoURL);
+    return apartar({url.toLocalFile()}, nullptr);
 }
 
 void KRMMO::undearMoverImagenDe(const QUrl& respaldo, const QUrl& hasta, const QUrl& redoURL) {
@@ -237,7 +292,9 @@ void KRMMO::undearMoverImagenDe(const QUrl& respaldo, const QUrl& hasta, const Q
         return;
     }
     const QString origen = respaldo.toLocalFile();
-    if (KRMResguardo::existe(origen) && !QFile::rename(origen, hasta.toLocalFile()))
+    if (!KRMResguardo::existe(origen))
+        KRMResguardo::anotarVacio(hasta.toLocalFile()); // back to no photo: nothing to bring back later
+    else if (!QFile::rename(origen, hasta.toLocalFile()))
         imprimir("No pudo mover imagen en KRMCargador");
     subirVersionImagen();
 }

@@ -80,10 +80,17 @@ private:
     QString rutaDerivada(const char* final) const;
     void subirVersionImagen();
     bool importarArchivo(const QString& origen, kit::Error* error);
-    // Writes one derived file; `reducida`, when given, is the full-size photo already bounded.
+    // Writes one derived file into its free place; `reducida`, when given, is the full-size photo
+    // already bounded.
     void grabarDerivada(tipoFotoRuta tipo, double maximo, const QImage& reducida);
+    bool grabarOriginal(const QImage& imagen, const QVariantMap& filtro, kit::Error* error);
+    // Moves the files at `rutas` into numbered backups, all of them or, on a failure, none, and
+    // registers the undo step of each; *error says why a failure happened.
+    bool apartar(const QStringList& rutas, kit::Error* error);
+    static QString tr(const char* texto);
     // Both derived files from the full-size photo bounded to the mid-size side.
     void grabarDerivadas(const QImage& reducida);
     // Puts the new full-size file `nuevo` in the place of the photo, the old one going to a backup.
-    bool colocarOriginal(const QString& nuevo, const QString& destino, const char* lineaFallo);
+    bool colocarOriginal(const QString& nuevo, const QString& destino, const char* lineaFallo,
+                         kit::Error* error);
 };

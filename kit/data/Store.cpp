@@ -9,13 +9,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QTimeZone>
-#include <QUrl>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kit::data {
 
@@ -106,7 +112,14 @@ quint32 bigEndian(const QByteArray& bytes, int offset, int size) {
     return value;
 }
 
-// The first look at a file, with plain reads: an SQLite file whose size agrees with its header.
+// A log beside the file that holds anything: the file alone may then be short of pages that the
+// log still holds (a checkpoint writes page 1 first), so only SQLite itself can judge it.
+bool hasLog(const QString& path) {
+    return QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+}
+
+// The first look at a file, with plain reads: an SQLite file, and, when no log stands beside it, one
+// whose size agrees with its header.
 bool checkHeader(const QString& path, const QString& storeName, Error* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -119,9 +132,9 @@ bool checkHeader(const QString& path, const QString& storeName, Error* error) {
     const QByteArray header = file.read(100);
     static const QByteArray magic("SQLite format 3\0", 16);
     if (header.size() < 100 || !header.startsWith(magic)) {
-        setError(error,
-                 storeError(Store::NotAStore,
-                            QStringLiteral("The file \"%1\" is not a %2 store.").arg(path, storeName)));
+        setError(error, storeError(Store::NotAStore,
+                                   QStringLiteral("The file \"%1\" is not a %2 store.").arg(path, storeName),
+                                   size == 0 ? QStringLiteral("The file is empty.") : QString()));
         return false;
     }
     const quint32 rawPageSize = bigEndian(header, 16, 2);
@@ -130,7 +143,7 @@ bool checkHeader(const QString& path, const QString& storeName, Error* error) {
     const quint32 changeCounter = bigEndian(header, 24, 4);
     const quint32 pages = bigEndian(header, 28, 4);
     const quint32 validFor = bigEndian(header, 92, 4);
-    const bool pagesKnown = pages != 0 && changeCounter == validFor;
+    const bool pagesKnown = pages != 0 && changeCounter == validFor && !hasLog(path);
     if (!powerOfTwo || size % pageSize != 0 || (pagesKnown && size < qint64(pages) * pageSize)) {
         setError(error,
                  storeError(Store::Damaged, QStringLiteral("The file \"%1\" is damaged.").arg(path),
@@ -140,41 +153,50 @@ bool checkHeader(const QString& path, const QString& storeName, Error* error) {
     return true;
 }
 
-// Reads the metadata through an immutable, read-only connection: it takes no lock and creates no
-// journal, log or shared-memory file beside the file.
-bool checkMetadata(const QString& path, const Model& model, Error* error) {
-    const QByteArray uri =
-        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8() +
-        "?mode=ro&immutable=1";
-    sqlite3* db = nullptr;
-    const int opened = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+Error damaged(const QString& path, const QString& reason) {
+    return storeError(Store::Damaged, QStringLiteral("The file \"%1\" is damaged.").arg(path), reason);
+}
+
+bool isDamage(int code) {
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
+// Reads the metadata through the connection that will be used, so that the log is read too. Only
+// reads: nothing is written to a file that is not a store of this model.
+bool checkMetadata(sqlite3* db, const QString& path, const Model& model, Error* error) {
     const QString storeName = model.name();
     QHash<QString, QString> metadata;
     int code = Store::NotAStore;
     QString reason;
     sqlite3_stmt* statement = nullptr;
-    if (opened == SQLITE_OK && sqlite3_prepare_v2(db, "SELECT \"key\", \"value\" FROM \"metadata\"", -1,
-                                                  &statement, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT \"key\", \"value\" FROM \"metadata\"", -1, &statement, nullptr) ==
+        SQLITE_OK) {
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(statement)) == SQLITE_ROW)
             metadata.insert(
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))),
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))));
         if (step != SQLITE_DONE) {
-            code = Store::Damaged;
+            code = isDamage(step) ? Store::Damaged : Store::CannotOpen;
             reason = sqliteMessage(db);
         }
     } else {
-        const int failure = db ? sqlite3_errcode(db) : opened;
-        if (failure == SQLITE_CORRUPT || failure == SQLITE_NOTADB) code = Store::Damaged;
+        // SQLITE_ERROR: no metadata table, so not a store of ours; anything else keeps it from being read.
+        const int failure = sqlite3_extended_errcode(db);
+        code = isDamage(failure)         ? Store::Damaged
+               : failure == SQLITE_ERROR ? Store::NotAStore
+                                         : Store::CannotOpen;
         reason = sqliteMessage(db);
     }
     sqlite3_finalize(statement);
-    sqlite3_close(db);
 
     if (code == Store::Damaged) {
-        setError(error,
-                 storeError(Store::Damaged, QStringLiteral("The file \"%1\" is damaged.").arg(path), reason));
+        setError(error, damaged(path, reason));
+        return false;
+    }
+    if (code == Store::CannotOpen) {
+        setError(error, storeError(Store::CannotOpen,
+                                   QStringLiteral("The file \"%1\" cannot be read.").arg(path), reason));
         return false;
     }
     if (!metadata.contains(QStringLiteral("fingerprint"))) {
@@ -194,6 +216,79 @@ bool checkMetadata(const QString& path, const Model& model, Error* error) {
         return false;
     }
     return true;
+}
+
+// SQLite's own check of every page and index: damage found at open is never written into further.
+bool checkIntegrity(sqlite3* db, const QString& path, Error* error) {
+    sqlite3_stmt* statement = nullptr;
+    QString verdict;
+    int step = SQLITE_ERROR;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK) {
+        step = sqlite3_step(statement);
+        if (step == SQLITE_ROW)
+            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    }
+    const QString reason = step == SQLITE_ROW ? verdict : sqliteMessage(db);
+    sqlite3_finalize(statement);
+    if (verdict == u"ok") return true;
+    setError(error, damaged(path, reason));
+    return false;
+}
+
+// The columns of one table, by name.
+QSet<QString> columnsOf(sqlite3* db, const QString& table) {
+    QSet<QString> columns;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT \"name\" FROM pragma_table_info(?)", -1, &statement, nullptr) ==
+        SQLITE_OK) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            columns.insert(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+    }
+    sqlite3_finalize(statement);
+    return columns;
+}
+
+// Every table and column the model needs is there: a store whose schema was cut would otherwise
+// fail at every save.
+bool checkSchema(sqlite3* db, const QString& path, const Model& model, Error* error) {
+    const auto missing = [&](const QString& table, const QString& column) {
+        setError(
+            error,
+            damaged(path, column.isEmpty()
+                              ? QStringLiteral("The table \"%1\" is missing.").arg(table)
+                              : QStringLiteral("The table \"%1\" has no column \"%2\".").arg(table, column)));
+        return false;
+    };
+    const auto check = [&](const QString& table, const QStringList& needed) {
+        const QSet<QString> columns = columnsOf(db, table);
+        if (columns.isEmpty()) return missing(table, {});
+        for (const QString& column : needed)
+            if (!columns.contains(column)) return missing(table, column);
+        return true;
+    };
+    for (const auto& entity : model.entities()) {
+        QStringList needed{QStringLiteral("pk")};
+        for (const AttributeDescription& attribute : entity->attributes)
+            needed << attribute.name;
+        for (const RelationshipDescription& relationship : entity->relationships)
+            if (!relationship.toMany) needed << relationship.name;
+        if (!check(entity->name, needed)) return false;
+    }
+    for (const RelationshipDescription* owner : joinOwners(model))
+        if (!check(owner->entity->name + u'_' + owner->name,
+                   {QStringLiteral("source"), QStringLiteral("destination")}))
+            return false;
+    return true;
+}
+
+// Double-quoted names never fall back to text literals: a missing column is an error, not every
+// row's value.
+void configure(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
 bool execute(sqlite3* db, const QByteArray& sql) {
@@ -234,6 +329,7 @@ bool createStore(const QString& path, const Model& model, Error* error) {
     sqlite3* db = nullptr;
     bool made = sqlite3_open_v2(QFile::encodeName(temporary.fileName()).constData(), &db,
                                 SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (made) configure(db);
     // The schema is written with a rollback journal, so that it lies in the file itself; the
     // write-ahead log is switched on afterwards.
     made = made && execute(db, "BEGIN IMMEDIATE");
@@ -377,7 +473,10 @@ struct Store::Impl {
     std::shared_ptr<const Model> model;
     sqlite3* db = nullptr;
     QHash<QByteArray, sqlite3_stmt*> statements;
-    std::vector<qint64> nextKey; // by entity index
+    std::vector<qint64> nextKey; // by entity index; 0 once the largest key is given
+    // The lock that makes this connection the store's one writer; -1 while another holds it.
+    int writerLock = -1;
+    QString failure; // why the last write failed, when SQLite does not say it
     // Made once per entity for the rows of every save: quoted table names, insert statements
     // (owned by `statements`).
     std::vector<QByteArray> tables;
@@ -387,6 +486,37 @@ struct Store::Impl {
         for (sqlite3_stmt* statement : std::as_const(statements))
             sqlite3_finalize(statement);
         sqlite3_close(db);
+        if (writerLock >= 0) {
+            // Removed while still locked: whoever locks it after this finds it gone (becomeWriter).
+            ::unlink(QFile::encodeName(writerLockPath()).constData());
+            ::close(writerLock);
+        }
+    }
+
+    QString writerLockPath() const { return path + QStringLiteral("-writer"); }
+
+    // Takes the writer's lock, a lock of a file beside the store that the system lets go when the
+    // process ends, however it ends. False while another connection, here or elsewhere, holds it.
+    bool becomeWriter() {
+        if (writerLock >= 0) return true;
+        const QByteArray lockPath = QFile::encodeName(writerLockPath());
+        for (;;) {
+            const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0) return false;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);
+                return false;
+            }
+            // The file locked must still be the one at the path, not one its writer just removed.
+            struct stat locked {};
+            struct stat named {};
+            if (::fstat(fd, &locked) == 0 && ::stat(lockPath.constData(), &named) == 0 &&
+                locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+                writerLock = fd;
+                return true;
+            }
+            ::close(fd);
+        }
     }
 
     sqlite3_stmt* statement(const QByteArray& sql) {
@@ -428,6 +558,17 @@ struct Store::Impl {
         return result == SQLITE_DONE;
     }
 
+    // The same for the statement of one row, which must change exactly that row: a row that is not
+    // there any more was deleted by someone else, and the change would be lost unseen.
+    bool runOnRow(sqlite3_stmt* statement, const EntityDescription& entity) {
+        if (!run(statement)) return false;
+        if (sqlite3_changes(db) == 1) return true;
+        failure = QStringLiteral("A record of \"%1\" that these changes touch is no longer in the store: "
+                                 "another program changed it.")
+                      .arg(entity.name);
+        return false;
+    }
+
     // The key of an object: its row's, or the one this save gives it (0 for none).
     static qint64 keyFor(const Object* object, const QHash<Object*, qint64>& keys) {
         if (!object) return 0;
@@ -452,6 +593,7 @@ struct Store::Impl {
             statement = this->statement("DELETE FROM " + table + " WHERE \"pk\" = ?");
             if (!statement) return false;
             sqlite3_bind_int64(statement, 1, object.primaryKey_);
+            return runOnRow(statement, entity);
         } else if (object.state_ == Object::State::Inserted) {
             statement = insertInto(entity);
             if (!statement) return false;
@@ -481,6 +623,7 @@ struct Store::Impl {
                     bindKey(statement, column++, object.toOne_[slot - attributes], keys);
             }
             sqlite3_bind_int64(statement, column, object.primaryKey_);
+            return runOnRow(statement, entity);
         } else {
             return true;
         }
@@ -528,7 +671,7 @@ std::unique_ptr<Store> Store::open(const QString& path, std::shared_ptr<const Mo
                  storeError(NotAStore, QStringLiteral("\"%1\" is not a %2 store.").arg(path, model->name()),
                             QStringLiteral("It is not a file.")));
         return nullptr;
-    } else if (!checkHeader(path, model->name(), error) || !checkMetadata(path, *model, error)) {
+    } else if (!checkHeader(path, model->name(), error)) {
         return nullptr;
     }
 
@@ -542,18 +685,35 @@ std::unique_ptr<Store> Store::open(const QString& path, std::shared_ptr<const Mo
                                    sqliteMessage(impl->db)));
         return nullptr;
     }
+    configure(impl->db);
+    sqlite3_busy_timeout(impl->db, 5000);
+    // Read-only checks first: nothing is written to a file that fails them, not even the pages of a
+    // log it came with, which closing would otherwise copy into it.
+    const bool cameWithLog = hasLog(path);
+    if (cameWithLog) sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (!checkMetadata(impl->db, path, *impl->model, error) || !checkIntegrity(impl->db, path, error) ||
+        !checkSchema(impl->db, path, *impl->model, error))
+        return nullptr;
+    if (cameWithLog) sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (sqlite3_db_readonly(impl->db, "main") == 1) {
         setError(error, storeError(ReadOnly, QStringLiteral("The file \"%1\" cannot be written.").arg(path),
                                    QStringLiteral("Changes to it could not be saved.")));
         return nullptr;
     }
-    sqlite3_busy_timeout(impl->db, 5000);
     if (!journalIsWal(impl->db) || !execute(impl->db, "PRAGMA synchronous=FULL")) {
-        setError(error, storeError(CannotOpen, QStringLiteral("The file \"%1\" cannot be opened.").arg(path),
+        const int code = sqlite3_errcode(impl->db) & 0xff;
+        setError(error, storeError(code == SQLITE_FULL ? DiskFull : CannotOpen,
+                                   QStringLiteral("The file \"%1\" cannot be opened.").arg(path),
                                    sqliteMessage(impl->db)));
         return nullptr;
     }
+    // A second connection reads, and its saves are refused.
+    impl->becomeWriter();
     return std::unique_ptr<Store>(new Store(std::move(impl)));
+}
+
+bool Store::isWriter() const {
+    return d_->writerLock >= 0;
 }
 
 bool Store::load(Graph* graph, Error* error) {
@@ -602,7 +762,11 @@ bool Store::load(Graph* graph, Error* error) {
         }
         sqlite3_reset(select);
         if (step != SQLITE_DONE) return failed();
-        if (!objects.empty()) d_->nextKey[entity->index] = objects.back()->primaryKey_ + 1;
+        if (!objects.empty()) {
+            const qint64 last = objects.back()->primaryKey_;
+            d_->nextKey[entity->index] =
+                last == std::numeric_limits<qint64>::max() ? 0 : std::max<qint64>(last + 1, 1);
+        }
     }
 
     for (const PendingLink& link : links) {
@@ -636,12 +800,31 @@ bool Store::load(Graph* graph, Error* error) {
 
 bool Store::save(const QList<Object*>& changed, const QList<QPair<JoinRow, bool>>& rows,
                  QHash<Object*, qint64>* newKeys, Error* error) {
+    const auto refused = [&](const QString& reason) {
+        setError(error, storeError(SaveFailed, QStringLiteral("The changes could not be saved."), reason));
+        return false;
+    };
+    // What it read may be behind what the writer saved since: it stays a reader.
+    if (d_->writerLock < 0)
+        return refused(QStringLiteral("The file \"%1\" was open for changes in another window or program "
+                                      "when it was opened here, so changes made here cannot be saved.")
+                           .arg(d_->path));
+
     // Keys are given before anything is written, so that rows can name objects inserted with them.
     std::vector<qint64> nextKey = d_->nextKey;
     QHash<Object*, qint64> keys;
-    for (Object* object : changed)
-        if (object->state_ == Object::State::Inserted) keys.insert(object, nextKey[object->entity_->index]++);
+    for (Object* object : changed) {
+        if (object->state_ != Object::State::Inserted) continue;
+        qint64& next = nextKey[object->entity_->index];
+        if (next == 0)
+            return refused(
+                QStringLiteral("No new record of \"%1\" can be stored: its record numbers are used up.")
+                    .arg(object->entity_->name));
+        keys.insert(object, next);
+        next = next == std::numeric_limits<qint64>::max() ? 0 : next + 1;
+    }
 
+    d_->failure.clear();
     bool ok = execute(d_->db, "BEGIN IMMEDIATE");
     for (qsizetype i = 0; ok && i < changed.size(); ++i)
         ok = d_->write(*changed[i], keys);
@@ -649,10 +832,9 @@ bool Store::save(const QList<Object*>& changed, const QList<QPair<JoinRow, bool>
         ok = d_->writeJoinRow(rows[i].first, rows[i].second, keys);
     ok = ok && execute(d_->db, "COMMIT");
     if (!ok) {
-        const QString reason = sqliteMessage(d_->db);
+        const QString reason = d_->failure.isEmpty() ? sqliteMessage(d_->db) : d_->failure;
         if (!sqlite3_get_autocommit(d_->db)) execute(d_->db, "ROLLBACK");
-        setError(error, storeError(SaveFailed, QStringLiteral("The changes could not be saved."), reason));
-        return false;
+        return refused(reason);
     }
     d_->nextKey = nextKey;
     *newKeys = keys;

@@ -29,12 +29,16 @@ size_t qHash(const JoinRow& row, size_t seed = 0);
 // relationship whose inverse is to-many, or that has none, is a join table "<Entity>_<relationship>"
 // with the columns "source" and "destination"; the table "metadata" holds the model's fingerprint.
 //
-// A file is opened only when it is a store of this very model: it is checked read-only first (its
-// header and its metadata, through an immutable connection that creates nothing beside it), and a
-// file that fails the check is never written. A new file gets its schema in a temporary file that
+// A file is opened only when it is a store of this very model and SQLite finds it whole: its
+// header, its metadata, SQLite's quick check and its tables and columns are looked at before
+// anything is written, and a file that fails a check is never written. The log is read with the
+// file, never judged apart from it. A new file gets its schema in a temporary file that
 // is then renamed into place, so a crash never leaves half a store under the store's name.
 // Every save is one transaction; the journal is a write-ahead log with synchronous=FULL, so that a
 // save that reported success survives a power cut, not only a crash of the program.
+// One connection at a time is the store's writer (a lock the system lets go when its process ends);
+// one opened while another writes only reads: its saves are refused. A save whose update or delete finds no
+// row fails.
 class Store {
 public:
     static constexpr const char* errorDomain = "kit.store";
@@ -47,6 +51,7 @@ public:
         ReadOnly = 6,      // the file cannot be written
         LoadFailed = 7,    // reading the records failed
         SaveFailed = 8,    // a save failed and was rolled back
+        DiskFull = 9,      // the store cannot be opened for want of space
     };
 
     ~Store();
@@ -60,6 +65,9 @@ public:
     // For a to-many relationship kept in a join table, the side whose table holds the rows (one of
     // the pair, the same for both); null for the other relationships.
     static const RelationshipDescription* joinOwner(const RelationshipDescription& relationship);
+
+    // True when this connection may write: it took the writer's lock at open.
+    bool isWriter() const;
 
 private:
     friend class Context;

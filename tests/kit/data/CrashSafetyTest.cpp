@@ -49,19 +49,37 @@ qint64 checkLedger(const QString& path) {
     QHash<qint64, int> expected{{batch, 250}};
     if (batch > 1) expected.insert(batch - 1, 250);
     EXPECT_EQ(perBatch, expected) << "batch " << batch;
+    EXPECT_EQ(qint64(context.objects("Fletes").size()), 20 * batch); // the carriers every save adds
     return batch;
 }
 
+// The last save the writer reported done, from what it printed before it was killed.
+qint64 lastAcknowledged(QProcess& writer, qint64 before) {
+    qint64 last = before;
+    for (const QByteArray& line : writer.readAllStandardOutput().split('\n'))
+        if (line.startsWith("saved ")) last = line.mid(6).toLongLong();
+    return last;
+}
+
+// scripts/stress runs this with hundreds of rounds (QUIRELO_CRASH_ROUNDS).
 TEST(StoreCrashSafety, AKilledSaveLeavesTheStoreBeforeOrAfterIt) {
     const QString path = testing_support::currentHome().path() + "/Quirelo.krmrdb";
     {
         kit::data::Context context(data_tests::studioModel());
         ASSERT_TRUE(context.addStore(path));
     }
+    // A connection that stays open keeps the checks below from writing the log back when they close,
+    // so the log grows across rounds and the writer's own checkpoints come at any moment of a kill.
+    sqlite3* keeper = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &keeper, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> delay(0, 400);
     qint64 batch = 0;
-    for (int round = 0; round < 20; ++round) {
+    const int rounds = qEnvironmentVariableIsSet("QUIRELO_CRASH_ROUNDS")
+                           ? qEnvironmentVariableIntValue("QUIRELO_CRASH_ROUNDS")
+                           : 20;
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         QProcess writer;
         writer.setProgram(QStringLiteral(STORE_CRASH_WRITER));
@@ -73,11 +91,13 @@ TEST(StoreCrashSafety, AKilledSaveLeavesTheStoreBeforeOrAfterIt) {
         writer.kill(); // SIGKILL
         ASSERT_TRUE(writer.waitForFinished());
 
-        EXPECT_EQ(integrityOf(path), "ok");
+        const qint64 acknowledged = lastAcknowledged(writer, batch);
+        ASSERT_EQ(integrityOf(path), "ok");
         const qint64 now = checkLedger(path);
-        EXPECT_GE(now, batch); // what was saved stays saved
+        ASSERT_GE(now, acknowledged); // every save reported done is there
         batch = now;
     }
+    sqlite3_close(keeper);
     EXPECT_GT(batch, 20); // the kills came while saves were going on
 }
 

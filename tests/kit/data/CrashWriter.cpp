@@ -1,7 +1,8 @@
 // Saves large changes to the store named on the command line, over and over, until it is killed.
-// Each save replaces the older of two batches of artworks and records, in the same transaction,
-// the batch number and the number of artworks in the settings record: a store holding anything
-// but the state of one complete save breaks that ledger.
+// Each save replaces the older of two batches of artworks, adds carriers that stay (so the file
+// keeps growing, and checkpoints extend it), and records, in the same transaction, the batch number
+// and the number of artworks in the settings record: a store holding anything but the state of one
+// complete save breaks that ledger.
 
 #include "StudioModel.h"
 
@@ -16,6 +17,7 @@ using kit::data::Object;
 namespace {
 
 constexpr int kBatchSize = 250;
+constexpr int kCarriersPerBatch = 20;
 
 } // namespace
 
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
             artwork->setValue("descripcion", QString(600, QChar(u'a' + int(batch % 26))));
             artwork->setToOne("autor_rel", author);
         }
+        for (int i = 0; i < kCarriersPerBatch; ++i)
+            context.insertNewObject("Fletes")->setValue("nombre", QString(2000, QChar(u'A' + i)));
         ledger->setValue("punteroFotos", batch);
         ledger->setValue("punteroObras", qint64(context.objects("Obras").size()));
         if (!context.save(&error)) {

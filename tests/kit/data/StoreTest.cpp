@@ -10,10 +10,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <functional>
+#include <limits>
+#include <memory>
 
 using kit::AttributedText;
 using kit::data::AttributeDescription;
@@ -369,3 +372,208 @@ TEST(StoreSaving, AFailedSaveKeepsEveryChangeForTheNextOne) {
 }
 
 } // namespace
+
+namespace {
+
+// Runs SQL on the file through a connection of its own, as another program would.
+void executeRaw(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList artworkNames(const QString& path) {
+    Context context(data_tests::studioModel());
+    kit::Error error;
+    EXPECT_TRUE(context.addStore(path, &error)) << qPrintable(error.description + " " + error.reason);
+    QStringList names;
+    for (Object* artwork : context.objects("Obras"))
+        names << artwork->value("nombre").toString();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+// A checkpoint writes page 1, with the new page count, before the pages it counts: when the disk
+// fills up there, the file alone is short while the log holds every page of the saved store.
+TEST(StoreOpening, AStoreWhoseCheckpointFailedOpensWithEverySave) {
+    testing_support::FaultyVfs disk;
+    QStringList saved;
+    {
+        Context context(data_tests::studioModel());
+        ASSERT_TRUE(context.addStore(storePath()));
+        for (int i = 0; i < 300; ++i) {
+            Object* artwork = context.insertNewObject("Obras");
+            artwork->setValue("nombre", QStringLiteral("Artwork %1").arg(i, 3, 10, QChar(u'0')));
+            artwork->setValue("descripcion", QString(400, u'x'));
+            saved << artwork->value("nombre").toString();
+        }
+        kit::Error error;
+        ASSERT_TRUE(context.save(&error)) << qPrintable(error.reason);
+        disk.failWritesAfter(4096); // page 1 goes in, the next one does not
+    }
+    disk.failWritesAfter(-1);
+    const QByteArray file = bytesOf(storePath());
+    const qint64 pages =
+        qint64(quint8(file[28])) << 24 | quint8(file[29]) << 16 | quint8(file[30]) << 8 | quint8(file[31]);
+    ASSERT_LT(file.size(), pages * 4096) << "the checkpoint was cut short";
+    ASSERT_GT(QFileInfo(storePath() + "-wal").size(), 0);
+
+    EXPECT_EQ(artworkNames(storePath()), saved);
+    // Opened once, the store is whole again without its log.
+    EXPECT_FALSE(QFileInfo::exists(storePath() + "-wal"));
+    EXPECT_EQ(artworkNames(storePath()), saved);
+}
+
+// Damage that reading the rows would not meet is found at open, and the file is left as it was.
+TEST(StoreOpening, RefusesAStoreThatSQLiteFindsDamaged) {
+    struct Damage {
+        const char* what;
+        std::function<void(const QString& path)> make;
+        const char* reason;
+    };
+    const auto rootPage = [](const QString& path, const char* name) {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+        const qint64 page = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return page;
+    };
+    const Damage cases[] = {
+        {"an index page overwritten",
+         [&](const QString& path) {
+             const qint64 page = rootPage(path, "Contactos_muestras_artista_rel_destination");
+             ASSERT_GT(page, 1);
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.seek((page - 1) * 4096);
+             file.write(QByteArray(64, '\x5a'));
+         },
+         ""},
+        {"a column gone",
+         [](const QString& path) { executeRaw(path, "ALTER TABLE \"Obras\" DROP COLUMN \"precio\""); },
+         "The table \"Obras\" has no column \"precio\"."},
+        {"a table gone", [](const QString& path) { executeRaw(path, "DROP TABLE \"Fletes\""); },
+         "The table \"Fletes\" is missing."},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = testing_support::currentHome().path() + u'/' + QString::fromLatin1(c.what);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + "/Quirelo.krmrdb";
+        makeStoreWithArtworks(path);
+        c.make(path);
+        const QByteArray before = bytesOf(path);
+
+        Context context(data_tests::studioModel());
+        kit::Error error;
+        EXPECT_FALSE(context.addStore(path, &error));
+        EXPECT_EQ(error.code, Store::Damaged);
+        if (*c.reason) {
+            EXPECT_EQ(error.reason, c.reason);
+        }
+        EXPECT_FALSE(error.reason.isEmpty());
+        EXPECT_TRUE(bytesOf(path) == before);
+    }
+}
+
+// One connection writes; a second one reads and is told why its saves are refused, and nothing
+// it holds counts as saved.
+TEST(StoreSaving, ASecondConnectionReadsButCannotSave) {
+    const auto model = data_tests::studioModel();
+    auto first = std::make_unique<Context>(model);
+    ASSERT_TRUE(first->addStore(storePath()));
+    first->insertNewObject("Obras")->setValue("nombre", "First's");
+    ASSERT_TRUE(first->save());
+    EXPECT_TRUE(first->store()->isWriter());
+
+    Context second(model);
+    ASSERT_TRUE(second.addStore(storePath()));
+    EXPECT_FALSE(second.store()->isWriter());
+    ASSERT_EQ(second.objects("Obras").size(), 1);
+    second.insertNewObject("Obras")->setValue("nombre", "Second's");
+    kit::Error error;
+    EXPECT_FALSE(second.save(&error));
+    EXPECT_EQ(error.code, Store::SaveFailed);
+    EXPECT_TRUE(error.reason.contains("another window or program")) << qPrintable(error.reason);
+    EXPECT_TRUE(second.hasChanges());
+    EXPECT_EQ(artworkNames(storePath()), QStringList{"First's"});
+
+    // The first one still saves. What the second one read is behind that: it stays a reader.
+    first->insertNewObject("Obras")->setValue("nombre", "First's again");
+    ASSERT_TRUE(first->save());
+    first.reset();
+    EXPECT_FALSE(second.save(&error));
+    EXPECT_EQ(artworkNames(storePath()), (QStringList{"First's", "First's again"}));
+}
+
+// A change to a row that someone else deleted reports the failure, and nothing of the save is
+// written.
+TEST(StoreSaving, AChangeToARowThatIsGoneFailsTheSave) {
+    const auto model = data_tests::studioModel();
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "delete" : "update");
+        const QString path = testing_support::currentHome().path() + (deleting ? "/d.krmrdb" : "/u.krmrdb");
+        Context context(model);
+        ASSERT_TRUE(context.addStore(path));
+        Object* artwork = context.insertNewObject("Obras");
+        artwork->setValue("nombre", "Mine");
+        ASSERT_TRUE(context.save());
+        executeRaw(path, "DELETE FROM \"Obras\"");
+
+        if (deleting)
+            context.deleteObject(artwork);
+        else
+            artwork->setValue("nombre", "Renamed");
+        context.insertNewObject("Obras")->setValue("nombre", "Added");
+        kit::Error error;
+        EXPECT_FALSE(context.save(&error));
+        EXPECT_EQ(error.code, Store::SaveFailed);
+        EXPECT_TRUE(error.reason.contains("no longer in the store")) << qPrintable(error.reason);
+        EXPECT_TRUE(context.hasChanges());
+        EXPECT_EQ(countRows(path, "SELECT count(*) FROM \"Obras\""), 0);
+    }
+}
+
+TEST(StoreSaving, NoKeyIsMadePastTheLargestOne) {
+    {
+        Context context(data_tests::studioModel());
+        ASSERT_TRUE(context.addStore(storePath()));
+    }
+    executeRaw(storePath(),
+               "INSERT INTO \"Obras\" (\"pk\", \"nombre\") VALUES (9223372036854775806, 'Last but one')");
+    // Reached while saving, then already at open.
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first);
+        Context context(data_tests::studioModel());
+        ASSERT_TRUE(context.addStore(storePath()));
+        if (first) {
+            context.insertNewObject("Obras")->setValue("nombre", "Last");
+            ASSERT_TRUE(context.save());
+        }
+        Object* more = context.insertNewObject("Obras");
+        more->setValue("nombre", "One too many");
+        context.insertNewObject("Fletes")->setValue("nombre", "Carrier");
+        kit::Error error;
+        EXPECT_FALSE(context.save(&error));
+        EXPECT_EQ(error.code, Store::SaveFailed);
+        EXPECT_EQ(error.reason, "No new record of \"Obras\" can be stored: its record numbers are used up.");
+        EXPECT_TRUE(more->isInserted());
+        EXPECT_EQ(countRows(storePath(), "SELECT max(\"pk\") FROM \"Obras\""),
+                  std::numeric_limits<qint64>::max());
+        EXPECT_EQ(countRows(storePath(), "SELECT count(*) FROM \"Fletes\""), 0);
+    }
+}

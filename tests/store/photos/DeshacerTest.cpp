@@ -34,9 +34,9 @@ QUrl guardada(const char* nombre, const QImage& imagen) {
     return QUrl::fromLocalFile(saved(nombre, encoded(imagen, "jpeg")));
 }
 
-// The move every backup and restore rests on: what is at the target goes first, a dangling link too,
-// and a move that fails leaves the file where it was.
-TEST(Resguardo, MovesAFileOverWhateverIsAtTheTarget) {
+// The move every backup and restore rests on: it never replaces what is at the target, a dangling
+// link included, and a move that fails leaves the file where it was.
+TEST(Resguardo, NeverMovesOverAnotherFile) {
     QTemporaryDir carpeta;
     const QString desde = carpeta.filePath("desde.jpg");
     const QString hasta = carpeta.filePath("hasta.jpg");
@@ -48,21 +48,25 @@ TEST(Resguardo, MovesAFileOverWhateverIsAtTheTarget) {
 
     escribir(desde, "nuevo");
     escribir(hasta, "viejo");
-    EXPECT_TRUE(KRMResguardo::mover(desde, hasta, "borrar", "mover"));
+    EXPECT_FALSE(KRMResguardo::mover(desde, hasta, "ocupado", "mover"));
+    EXPECT_EQ(leer(desde), "nuevo");
+    EXPECT_EQ(leer(hasta), "viejo");
+
+    QFile::remove(hasta);
+    ASSERT_TRUE(QFile::link(carpeta.filePath("falta.jpg"), hasta));
+    EXPECT_FALSE(KRMResguardo::mover(desde, hasta, "ocupado", "mover"));
+    EXPECT_TRUE(QFileInfo(hasta).isSymLink());
+    EXPECT_EQ(leer(desde), "nuevo");
+
+    QFile::remove(hasta);
+    EXPECT_TRUE(KRMResguardo::mover(desde, hasta, "ocupado", "mover"));
     EXPECT_FALSE(KRMResguardo::existe(desde));
     EXPECT_EQ(leer(hasta), "nuevo");
-
-    // Nothing to move: the stale target still goes.
-    EXPECT_TRUE(KRMResguardo::mover(desde, hasta, "borrar", "mover"));
-    EXPECT_FALSE(KRMResguardo::existe(hasta));
-
-    escribir(desde, "nuevo");
-    ASSERT_TRUE(QFile::link(carpeta.filePath("falta.jpg"), hasta));
-    EXPECT_TRUE(KRMResguardo::existe(hasta));
-    EXPECT_TRUE(KRMResguardo::mover(desde, hasta, "borrar", "mover"));
+    // Nothing to move: nothing happens.
+    EXPECT_TRUE(KRMResguardo::mover(desde, hasta, "ocupado", "mover"));
     EXPECT_EQ(leer(hasta), "nuevo");
 
-    EXPECT_FALSE(KRMResguardo::mover(hasta, carpeta.filePath("no/existe.jpg"), "borrar", "mover"));
+    EXPECT_FALSE(KRMResguardo::mover(hasta, carpeta.filePath("no/existe.jpg"), "ocupado", "mover"));
     EXPECT_EQ(leer(hasta), "nuevo");
 }
 
@@ -120,23 +124,33 @@ TEST_F(DeshacerTest, BackupsAreNumberedOnceAndKeptInAPrivateFolder) {
     EXPECT_EQ(datos.st_uid, geteuid());
 }
 
-// A stale backup of an earlier run under the number about to be used gives way.
-TEST_F(DeshacerTest, AStaleBackupOfTheSameNumberIsReplaced) {
+// A file under the number about to be used is never overwritten: the photo it would replace stays
+// too, and so do the mid-size and small files when only their backup is blocked.
+TEST_F(DeshacerTest, ABackupNeverOverwritesAnotherFile) {
     KRMMO* obra = nuevaObra();
     ASSERT_TRUE(obra->importarImagenOriginalWithDesdeURL(guardada("a.jpg", marcada({40, 30}))));
     app.endEvent();
     const QList<QByteArray> primera = archivos(obra);
-    const qint64 siguiente = app.delegado().punteroUndoImagenes() + 1;
-    QFile viejo(carpetaReemplazos() + QStringLiteral("/KRM_resguardo_%1.jpg").arg(siguiente));
-    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
-    viejo.write("from yesterday");
-    viejo.close();
+    for (const int cual : {0, 1, 2}) { // the full-size, mid-size or small file's backup
+        SCOPED_TRACE(cual);
+        const qint64 siguiente = app.delegado().punteroUndoImagenes() + 1;
+        const QString ocupado =
+            carpetaReemplazos() + QStringLiteral("/KRM_resguardo_%1.jpg").arg(siguiente + cual);
+        QFile viejo(ocupado);
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("from yesterday");
+        viejo.close();
 
-    ASSERT_TRUE(obra->importarImagenOriginalWithDesdeURL(guardada("b.jpg", marcada({60, 30}))));
-    app.endEvent();
-    EXPECT_EQ(leer(viejo.fileName()), primera.last()) << "the old full-size photo";
+        kit::Error error;
+        EXPECT_FALSE(obra->importarImagenOriginalWithDesdeURL(guardada("b.jpg", marcada({60, 30})), &error));
+        EXPECT_FALSE(error.reason.isEmpty());
+        EXPECT_EQ(leer(ocupado), "from yesterday");
+        EXPECT_EQ(archivos(obra), primera);
+        app.endEvent();
+    }
+    // None of the refused imports left a step: undo takes back the first import.
     deshacer(app).undo();
-    EXPECT_EQ(archivos(obra), primera);
+    EXPECT_EQ(archivos(obra), kNinguno);
 }
 
 // When the backups have nowhere safe to go, no photo is replaced: the import is refused and the old
@@ -173,7 +187,11 @@ TEST_F(DeshacerTest, NoPhotoIsReplacedWithoutAPrivateBackupFolder) {
     for (const Trampa& trampa : trampas) {
         SCOPED_TRACE(trampa.que);
         trampa.poner();
-        EXPECT_FALSE(obra->importarImagenOriginalWithDesdeURL(guardada("b.jpg", marcada({60, 30}))));
+        // The import says why, in the words of its one failure.
+        kit::Error error;
+        EXPECT_FALSE(obra->importarImagenOriginalWithDesdeURL(guardada("b.jpg", marcada({60, 30})), &error));
+        EXPECT_TRUE(error.reason.contains(privada)) << qPrintable(error.reason);
+        EXPECT_EQ(error.reason.contains("is a link"), QString(trampa.que).contains("link"));
         EXPECT_FALSE(obra->generarYGrabarImagenOriginal(marcada({20, 20}), {}));
         obra->generarYGrabarImagenNormal();
         EXPECT_EQ(archivos(obra), antes);

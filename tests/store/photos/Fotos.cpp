@@ -34,8 +34,7 @@ QList<QByteArray> Fotos::archivos(const KRMMO* registro) {
 }
 
 QString Fotos::carpetaPrivada() {
-    return testing_support::currentHome().tempFolder() + QStringLiteral("/Quirelo-") +
-           QString::number(geteuid());
+    return testing_support::currentHome().dataFolder() + QStringLiteral("/resguardos");
 }
 
 QString Fotos::carpetaReemplazos() {

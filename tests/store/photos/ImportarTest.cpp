@@ -58,6 +58,8 @@ TEST_F(ImportarTest, ReencodesOtherPicturesOnWhite) {
     const Caso casos[] = {
         {"girada.jpeg", jpegGirado(), {3000, 4000}, kAzul},
         {"transparente.png", encoded(transparente, "png"), {1000, 500}, Qt::white},
+        // Decided by content: a PNG named ".jpg" is no JPEG to copy.
+        {"png-llamada.jpg", encoded(transparente, "png"), {1000, 500}, Qt::white},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

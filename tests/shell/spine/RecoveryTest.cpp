@@ -1,0 +1,210 @@
+#include "FaultyVfs.h"
+#include "StudioApp.h"
+#include "TempHome.h"
+
+#include "shell/KRMConsolaWCtr.h"
+#include "store/KRMContrladorMatrizConFotos.h"
+#include "store/KRMMO.h"
+
+#include "kit/data/Context.h"
+#include "kit/undo/UndoManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using testing_support::currentHome;
+using testing_support::StudioApp;
+
+namespace {
+
+QByteArray leer(const QString& ruta) {
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+}
+
+QList<QByteArray> archivos(const KRMMO* registro) {
+    return {leer(registro->fotoMiniaturaRuta()), leer(registro->fotoNormalRuta()),
+            leer(registro->fotoOriginalRuta())};
+}
+
+QImage color(const QColor& c) {
+    QImage imagen(120, 80, QImage::Format_RGB32);
+    imagen.fill(c);
+    return imagen;
+}
+
+KRMMO* obraConFoto(StudioApp& app, const QColor& c) {
+    KRMContrladorMatrizConFotos* obras = app.delegado().matrizObrasMae();
+    obras->add();
+    auto* obra = dynamic_cast<KRMMO*>(obras->selectedObjects().value(0));
+    EXPECT_NE(obra, nullptr);
+    if (obra) {
+        EXPECT_TRUE(obra->generarYGrabarImagenOriginal(color(c), {}));
+    }
+    app.endEvent();
+    return obra;
+}
+
+KRMMO* obraNumero(StudioApp& app, qint64 registroId) {
+    for (kit::data::Object* objeto : app.context().objects("Obras"))
+        if (objeto->value("registroId").toLongLong() == registroId) return dynamic_cast<KRMMO*>(objeto);
+    return nullptr;
+}
+
+QStringList respaldos() {
+    const QString carpeta = currentHome().dataFolder() + "/resguardos";
+    QStringList todos = QDir(carpeta).entryList({"KRM_resguardo_*", "indice"}, QDir::Files);
+    for (const QString& nombre : QDir(carpeta + "/Quirelo").entryList({"KRM_resguardo_*"}, QDir::Files))
+        todos << "Quirelo/" + nombre;
+    return todos;
+}
+
+void ejecutar(const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(
+        sqlite3_open(QFile::encodeName(currentHome().dataFolder() + "/Quirelo.krmrdb").constData(), &db),
+        SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+// The run ends (a crash: no save, no quit) after a deletion: the store still holds the record, and
+// the next start brings its photo files back. Backups of the crashed run are never overwritten and
+// go once the next quit has saved.
+TEST(Recovery, ADeletedRecordsPhotosComeBackWhenItsDeletionWasNeverSaved) {
+    qint64 numero = 0;
+    QList<QByteArray> fotos;
+    QByteArray reemplazada;
+    {
+        StudioApp app;
+        app.launchAndSeed();
+        app.endEvent();
+        KRMMO* obra = obraConFoto(app, Qt::red);
+        reemplazada = leer(obra->fotoOriginalRuta());
+        ASSERT_TRUE(obra->generarYGrabarImagenOriginal(color(Qt::green), {}));
+        app.endEvent();
+        app.delegado().saveAction();
+        numero = obra->value("registroId").toLongLong();
+        fotos = archivos(obra);
+
+        KRMContrladorMatrizConFotos* obras = app.delegado().matrizObrasMae();
+        obras->setSelectedObjects({obra});
+        obras->remove();
+        app.endEvent();
+        ASSERT_FALSE(
+            QFile::exists(currentHome().dataFolder() + QString("/imagenes/krm %1 original.jpg").arg(numero)));
+    }
+    const QStringList dejados = respaldos();
+    ASSERT_FALSE(dejados.isEmpty());
+
+    StudioApp app;
+    app.launch();
+    KRMMO* obra = obraNumero(app, numero);
+    ASSERT_NE(obra, nullptr);
+    EXPECT_EQ(archivos(obra), fotos);
+
+    // The red photo put aside when the green one came stays as it is through this run's backups.
+    const QString rojo = currentHome().dataFolder() + "/resguardos/Quirelo/KRM_resguardo_4.jpg";
+    ASSERT_EQ(leer(rojo), reemplazada);
+    for (const QColor& c : {QColor(Qt::blue), QColor(Qt::yellow)}) {
+        ASSERT_TRUE(obra->generarYGrabarImagenOriginal(color(c), {}));
+        app.endEvent();
+    }
+    EXPECT_EQ(leer(rojo), reemplazada);
+    EXPECT_EQ(app.delegado().punteroUndoImagenes(), 12);
+
+    EXPECT_EQ(app.delegado().applicationShouldTerminate(), kit::ui::TerminateReply::TerminateNow);
+    EXPECT_EQ(respaldos(), QStringList{});
+}
+
+// However the counter was left (absent, not a number, behind), the next record takes a number no
+// record has.
+TEST(Recovery, ThePhotoCounterIsNeverBehindTheRecords) {
+    const char* const casos[] = {
+        "UPDATE \"Configuracion\" SET \"punteroFotos\" = NULL",
+        "UPDATE \"Configuracion\" SET \"punteroFotos\" = 'many'",
+        "UPDATE \"Configuracion\" SET \"punteroFotos\" = 2",
+    };
+    qint64 mayor = 0;
+    {
+        StudioApp app;
+        app.launchAndSeed();
+        app.endEvent();
+        for (int i = 0; i < 3; ++i)
+            mayor = obraConFoto(app, Qt::red)->value("registroId").toLongLong();
+        app.delegado().saveAction();
+    }
+    for (const char* caso : casos) {
+        SCOPED_TRACE(caso);
+        ejecutar(caso);
+        StudioApp app;
+        app.launch();
+        KRMMO* nueva = obraConFoto(app, Qt::blue);
+        EXPECT_EQ(nueva->value("registroId").toLongLong(), mayor + 1);
+        EXPECT_EQ(leer(obraNumero(app, mayor)->fotoNormalRuta()).isEmpty(), false);
+        EXPECT_FALSE(app.context().undoManager()->canUndo() &&
+                     app.context().undoManager()->undoActionName().isEmpty());
+        app.context().undoManager()->undo(); // the new record goes; the repair stays
+        app.delegado().saveAction();
+    }
+}
+
+// The disk fills up while the store's log is written back after a save that succeeded: the next
+// launch opens the store with everything saved.
+TEST(Recovery, AFullDiskAfterASuccessfulSaveLeavesANormalNextLaunch) {
+    int obras = 0;
+    {
+        testing_support::FaultyVfs disco;
+        StudioApp app;
+        app.launchAndSeed();
+        app.endEvent();
+        for (int i = 0; i < 200; ++i) {
+            kit::data::Object* obra = app.context().insertNewObject("Obras");
+            obra->setValue("nombre", QStringLiteral("Obra %1").arg(i));
+            obra->setValue("descripcion", QString(500, u'x'));
+        }
+        app.delegado().saveAction();
+        obras = app.context().objects("Obras").size();
+        ASSERT_EQ(obras, 200);
+        disco.failWritesAfter(4096);
+        EXPECT_EQ(app.delegado().applicationShouldTerminate(), kit::ui::TerminateReply::TerminateNow);
+    }
+    ASSERT_GT(QFileInfo(currentHome().dataFolder() + "/Quirelo.krmrdb-wal").size(), 0);
+
+    StudioApp app;
+    app.launch();
+    EXPECT_TRUE(app.delegado().consolaWCtr()->window()->isVisible());
+    EXPECT_EQ(app.context().objects("Obras").size(), obras);
+}
+
+// An import undone before the run ended left the record without a photo on purpose: the next start
+// does not bring the undone photo back.
+TEST(Recovery, AnUndoneImportStaysUndoneAfterACrash) {
+    qint64 numero = 0;
+    {
+        StudioApp app;
+        app.launchAndSeed();
+        app.endEvent();
+        KRMContrladorMatrizConFotos* obras = app.delegado().matrizObrasMae();
+        obras->add();
+        app.endEvent();
+        app.delegado().saveAction();
+        auto* obra = dynamic_cast<KRMMO*>(obras->selectedObjects().value(0));
+        ASSERT_NE(obra, nullptr);
+        numero = obra->value("registroId").toLongLong();
+        ASSERT_TRUE(obra->generarYGrabarImagenOriginal(color(Qt::red), {}));
+        app.endEvent();
+        app.context().undoManager()->undo();
+        ASSERT_EQ(archivos(obra), (QList<QByteArray>{{}, {}, {}}));
+    }
+    StudioApp app;
+    app.launch();
+    KRMMO* obra = obraNumero(app, numero);
+    ASSERT_NE(obra, nullptr);
+    EXPECT_EQ(archivos(obra), (QList<QByteArray>{{}, {}, {}}));
+}
