@@ -305,6 +305,9 @@ private:
         format.setAlignment(Qt::AlignLeft);
         format.setColumnWidthConstraints(columnWidths(model, placed, columns));
 
+        // Qt lays out no empty block right before a table: an empty paragraph there keeps its
+        // line only with another block after it.
+        if (!freshBlock_ && cursor_.block().length() <= 1) cursor_.insertBlock();
         QTextTable* table = cursor_.insertTable(rows, columns, format);
         for (const Cell& cell : placed)
             if (cell.rowSpan > 1 || cell.columnSpan > 1)

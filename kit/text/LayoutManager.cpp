@@ -155,10 +155,13 @@ void LayoutManager::drawContainer(QPainter& painter, int index) const {
     if (bottom <= top) return;
     painter.save();
     painter.translate(0, -top);
+    const QRectF band(0, top, size_.width(), bottom - top);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, top, size_.width(), bottom - top);
+    // Lines that only touch the band belong to the next or last page: leave them out altogether,
+    // since a clipped line would still be in the printed file's text.
+    context.clip = band.adjusted(0, 0.5, 0, -0.5);
     context.palette.setColor(QPalette::Text, Qt::black);
-    painter.setClipRect(context.clip, Qt::IntersectClip);
+    painter.setClipRect(band, Qt::IntersectClip);
     document_->documentLayout()->draw(&painter, context);
     painter.restore();
 }

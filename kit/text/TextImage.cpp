@@ -7,24 +7,9 @@
 
 namespace kit::text {
 
-namespace {
-
-constexpr double kMetersPerInch = 0.0254;
-
-double pointsPerPixel(int dotsPerMeter) {
-    if (dotsPerMeter <= 0) return 1.0;
-    const double dpi = dotsPerMeter * kMetersPerInch;
-    // Implausible densities are what some cameras write for "none".
-    if (dpi < 10 || dpi > 10000) return 1.0;
-    return 72.0 / dpi;
-}
-
-} // namespace
-
 Image::Image(const QImage& pixels)
     : pixels_(pixels)
-    , size_(pixels.width() * pointsPerPixel(pixels.dotsPerMeterX()),
-            pixels.height() * pointsPerPixel(pixels.dotsPerMeterY())) {}
+    , size_(pixels.size()) {}
 
 Image::Image(const QImage& pixels, const QSizeF& size)
     : pixels_(pixels)

@@ -13,7 +13,8 @@ namespace kit::text {
 class Image {
 public:
     Image() = default;
-    // The pixels at the size their resolution gives them (72 dots per inch when they declare none).
+    // The pixels at one point a pixel, whatever resolution the file they came from declared: the
+    // program writes its photos itself and sizes them in pixels.
     explicit Image(const QImage& pixels);
     Image(const QImage& pixels, const QSizeF& size);
     // A picture that draws nothing, of the given size.

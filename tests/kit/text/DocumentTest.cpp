@@ -157,3 +157,20 @@ TEST(TextDocument, LaysOutInPointsWithoutMargin) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextDocument, AnEmptyParagraphBeforeATableKeepsItsLine) {
+    auto table = std::make_shared<TextTable>(1);
+    AttributedString text("Date\n\n");
+    text.append("cell\n", in(cellStyle(table, 0, 1, 0, 1)));
+    const auto document = makeDocument(text, 200);
+    const double line = document->documentLayout()->blockBoundingRect(document->begin()).height();
+    QTextTable* made = firstTable(*document);
+    ASSERT_TRUE(made);
+    // Two lines above it (the cell's own top padding of 2 comes on top).
+    EXPECT_NEAR(document->documentLayout()->frameBoundingRect(made).top(), 2 * line, 2.01);
+    EXPECT_GE(document->documentLayout()->frameBoundingRect(made).top(), 2 * line - 0.01);
+}
+
+} // namespace

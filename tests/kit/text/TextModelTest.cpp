@@ -22,12 +22,19 @@ struct FitCase {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const FitCase kFitCases[] = {
-    {{72, 72}, {400, 200}, {72, 36}}, {{72, 72}, {200, 400}, {36, 72}}, {{72, 72}, {50, 20}, {50, 20}},
+    {{72, 72}, {400, 200}, {72, 36}},
+    {{72, 72}, {200, 400}, {36, 72}},
+    {{72, 72}, {50, 20}, {50, 20}},
     {{48, 32}, {300, 200}, {48, 32}}, // exactly the box's ratio: bounded by the height
-    {{48, 32}, {300, 100}, {48, 16}}, {{48, 32}, {600, 300}, {48, 24}}, {{48, 32}, {300, 600}, {16, 32}},
-    {{48, 32}, {30, 20}, {30, 20}},   {{72, 72}, {0, 200}, {}}, // no width: no picture rather than sizes that
-                                                                // are not numbers
-    {{72, 72}, {200, 0}, {}},         {{72, 72}, {0, 0}, {}},           {{72, 72}, {kNaN, 100}, {}},
+    {{48, 32}, {300, 100}, {48, 16}},
+    {{48, 32}, {600, 300}, {48, 24}},
+    {{48, 32}, {300, 600}, {16, 32}},
+    {{48, 32}, {30, 20}, {30, 20}},
+    {{72, 72}, {0, 200}, {}}, // no width: no picture rather than sizes that
+                              // are not numbers
+    {{72, 72}, {200, 0}, {}},
+    {{72, 72}, {0, 0}, {}},
+    {{72, 72}, {kNaN, 100}, {}},
     {{0, 72}, {100, 100}, {}},
 };
 
@@ -56,13 +63,11 @@ TEST(ImageFitting, FillingScalesUpToo) {
     EXPECT_TRUE(kit::text::filledRect({0, 5}, {100, 100}).isNull());
 }
 
-TEST(TextImage, TakesItsPointSizeFromTheResolutionAndBoundsEmbeddedPixels) {
+TEST(TextImage, IsSizedAPointAPixelAndBoundsEmbeddedPixels) {
     QImage pixels(600, 300, QImage::Format_RGB32);
-    pixels.setDotsPerMeterX(5906); // 150 dpi
+    pixels.setDotsPerMeterX(5906); // 150 dpi: not looked at
     pixels.setDotsPerMeterY(5906);
-    const kit::text::Image image(pixels);
-    EXPECT_NEAR(image.size().width(), 288, 0.1);
-    EXPECT_NEAR(image.size().height(), 144, 0.1);
+    EXPECT_EQ(kit::text::Image(pixels).size(), QSizeF(600, 300));
 
     kit::text::Image shown(pixels, QSizeF(72, 36)); // one inch wide
     EXPECT_EQ(shown.pixelsAtMost(300).size(), QSize(300, 150));
