@@ -2,18 +2,15 @@
 // the same launch with a freshly seeded store. Each launch is a new process of this program in a home
 // of its own, started as the desktop starts the application.
 
-#include "support/NobodyAnswers.h"
+#include "support/Program.h"
 #include "support/StudioStore.h"
 
 #include "BuildSettings.h"
 #include "shell/KRMArranque.h"
-#include "shell/KRMBienvenidaWCtr.h"
 #include "shell/KRMDelegado.h"
-#include "store/KRMInicialDB.h"
 
 #include "kit/data/Context.h"
 #include "kit/ui/Application.h"
-#include "kit/ui/Panels.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,20 +50,12 @@ void nameProgram() {
 int seed(int argc, char** argv, bool full) {
     QApplication qt(argc, argv);
     nameProgram();
-    bench_support::NobodyAnswers nobody;
-    kit::ui::setAnswerer(&nobody);
-    kit::ui::Application application;
-    KRMDelegado delegado;
-    prepararPrograma(application, delegado);
-    delegado.applicationDidFinishLaunching();
-    if (KRMBienvenidaWCtr* welcome = delegado.inicialDB()->bienvenidaWCtr()) welcome->salir();
-    kit::data::Context* context = delegado.managedObjectContext();
+    bench_support::LaunchedStudio studio;
+    kit::data::Context* context = studio.delegado().managedObjectContext();
     if (full) bench_support::fillStudio(*context, 20000, true, 100);
     kit::Error error;
     const bool saved = context->save(&error);
     if (!saved) std::fprintf(stderr, "%s %s\n", qPrintable(error.description), qPrintable(error.reason));
-    application.setDelegate(nullptr);
-    kit::ui::setAnswerer(nullptr);
     return saved ? 0 : 1;
 }
 

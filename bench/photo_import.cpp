@@ -8,17 +8,11 @@
 // Prints both ratios and the peak memory growth of the JPEG import.
 
 #include "support/Memory.h"
-#include "support/NobodyAnswers.h"
+#include "support/Program.h"
 
-#include "shell/KRMArranque.h"
-#include "shell/KRMBienvenidaWCtr.h"
-#include "shell/KRMDelegado.h"
-#include "store/KRMInicialDB.h"
 #include "store/KRMMO.h"
 
 #include "kit/data/Context.h"
-#include "kit/ui/Application.h"
-#include "kit/ui/Panels.h"
 
 #include <QApplication>
 #include <QDir>
@@ -111,30 +105,6 @@ double timed(const std::function<void()>& step, const std::function<void()>& aft
     return median(times);
 }
 
-class Studio {
-public:
-    Studio() {
-        kit::ui::setAnswerer(&nobody_);
-        prepararPrograma(application_, delegado_);
-        delegado_.applicationDidFinishLaunching();
-        if (KRMBienvenidaWCtr* welcome = delegado_.inicialDB()->bienvenidaWCtr()) welcome->salir();
-    }
-    ~Studio() {
-        application_.setDelegate(nullptr);
-        kit::ui::setAnswerer(nullptr);
-    }
-
-    KRMMO* newArtwork() {
-        return dynamic_cast<KRMMO*>(
-            delegado_.managedObjectContext()->insertNewObject(QStringLiteral("Obras")));
-    }
-
-private:
-    bench_support::NobodyAnswers nobody_;
-    kit::ui::Application application_;
-    KRMDelegado delegado_;
-};
-
 void removeFiles(KRMMO* artwork) {
     for (const QString& path :
          {artwork->fotoOriginalRuta(), artwork->fotoNormalRuta(), artwork->fotoMiniaturaRuta()})
@@ -145,18 +115,9 @@ void removeFiles(KRMMO* artwork) {
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    for (const char* folder : {"data", "config", "cache", "tmp"})
-        QDir().mkpath(home.path() + '/' + folder);
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + "/cache"));
-    qputenv("TMPDIR", QFile::encodeName(home.path() + "/tmp"));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench_support::useHome(home.path());
     QApplication qt(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Veltrosa"));
-    QApplication::setApplicationName(QStringLiteral("Quirelo"));
-    Studio studio;
+    bench_support::LaunchedStudio studio;
 
     const QString sources = home.path() + "/sources";
     const QString direct = home.path() + "/direct";
@@ -177,7 +138,8 @@ int main(int argc, char** argv) {
     KRMMO* artwork = nullptr;
     const auto importing = [&](const QString& source) {
         return [&, source] {
-            artwork = studio.newArtwork();
+            artwork = dynamic_cast<KRMMO*>(
+                studio.delegado().managedObjectContext()->insertNewObject(QStringLiteral("Obras")));
             if (!artwork->importarImagenOriginalWithDesdeURL(QUrl::fromLocalFile(source))) {
                 std::fprintf(stderr, "the import of %s failed\n", qPrintable(source));
                 std::exit(1);

@@ -78,7 +78,8 @@ void KRMEditorialListaPrecios::componer() {
 }
 
 Image KRMEditorialListaPrecios::imagenObra(const KRMObraMO* obra) const {
-    const Image foto = Image::fromFile(obra->fotoNormalRuta());
+    // Decoded no larger than its cell prints it: a thousand rows stay light.
+    const Image foto = Image::fromFile(obra->fotoNormalRuta(), QSizeF(72, 72));
     if (!foto.isNull()) return foto;
     return Image(editoriales::noFoto(), QSizeF(72, 72));
 }

@@ -470,7 +470,11 @@ std::unique_ptr<QTextDocument> makeDocument(const AttributedString& text, double
     document->setTextWidth(width);
     document->setUndoRedoEnabled(false);
     document->documentLayout()->registerHandler(QTextFormat::ImageObject, new PictureHandler(document.get()));
+    // One edit, so that the text is laid out once rather than after every insertion.
+    QTextCursor edit(document.get());
+    edit.beginEditBlock();
     Builder(*document, width).build(paragraphsOf(text));
+    edit.endEditBlock();
     return document;
 }
 

@@ -19,13 +19,22 @@ Image Image::blank(const QSizeF& size) {
     return Image(QImage(), size);
 }
 
-Image Image::fromFile(const QString& path) {
+Image Image::fromFile(const QString& path, const QSizeF& box, double dotsPerInch) {
     if (path.isEmpty()) return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    QSize own = reader.size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90) own.transpose();
+    const QRectF shown = own.isValid() && !box.isEmpty() ? fittedRect(QSizeF(own), box) : QRectF();
+    if (!shown.isEmpty()) {
+        QSize most = (shown.size() * dotsPerInch / 72.0).toSize().boundedTo(own);
+        // The bound applies to the picture as stored, before it is turned upright.
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90) most.transpose();
+        if (most.width() > 0 && most.height() > 0) reader.setScaledSize(most);
+    }
     const QImage pixels = reader.read();
     if (pixels.isNull()) return {};
-    return Image(pixels);
+    return Image(pixels, own.isValid() ? QSizeF(own) : QSizeF(pixels.size()));
 }
 
 QImage Image::pixelsAtMost(double dotsPerInch) const {

@@ -19,8 +19,10 @@ public:
     Image(const QImage& pixels, const QSizeF& size);
     // A picture that draws nothing, of the given size.
     static Image blank(const QSizeF& size);
-    // The picture in the file, or a null image when none can be read from it.
-    static Image fromFile(const QString& path);
+    // The picture in the file, or a null image when none can be read from it. With a box, the
+    // file is decoded at no more pixels than it needs shown fitted in that box at `dotsPerInch`;
+    // its size stays the file's own either way.
+    static Image fromFile(const QString& path, const QSizeF& box = {}, double dotsPerInch = 300);
 
     // Neither pixels nor a size.
     bool isNull() const { return pixels_.isNull() && size_.isEmpty(); }

@@ -2,6 +2,7 @@
 #include "PdfText.h"
 
 #include "Answers.h"
+#include "ShownPanel.h"
 
 #include "reports/KRMImpresionCatalogo.h"
 #include "reports/QOREditorialCtr.h"
@@ -9,7 +10,13 @@
 
 #include "kit/text/PrintInfo.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 namespace reports_tests {
 
@@ -102,11 +109,42 @@ TEST_F(Impresion, LaListaDePreciosSeImprimeConSuPieEnCadaPagina) {
         EXPECT_TRUE(palabra.box.bottom() < 842 - 90 - 10 + 1 || palabra.box.top() > 842 - 90)
             << palabra.text.toStdString();
 
+    // The pictures are embedded at no more than 300 dpi of their printed size.
+    const QList<double> resoluciones = pdf_text::imageResolutions(ruta);
+    EXPECT_GE(resoluciones.size(), 30);
+    for (double ppp : resoluciones)
+        EXPECT_LE(ppp, 302);
+
     // Every page shows photos in the first column.
     const QList<QImage> imagenes = renderizar(ruta, "lista");
     ASSERT_EQ(imagenes.size(), 4);
     for (const QImage& imagen : imagenes)
         EXPECT_GT(coloreados(imagen, QRect(36, 36, 72, 842 - 126)), 2000);
+}
+
+TEST_F(Impresion, ElPanelMuestraLasPaginasComoSeImprimiran) {
+    auto* lista = matriz("Obras", obras(12));
+    int vistas = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* panel = shownPanel("printPanel");
+        ASSERT_TRUE(panel);
+        auto* vista = panel->findChild<QPrintPreviewWidget*>("printPreview");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return vista->pageCount() > 0; }));
+        vistas = vista->pageCount();
+        if (const QString fotos = qEnvironmentVariable("QUIRELO_SHOTS"); !fotos.isEmpty()) {
+            QDir().mkpath(fotos);
+            panel->grab().save(fotos + "/panel-lista.png");
+        }
+        panel->findChild<QPushButton*>("cancelButton")->click();
+    });
+    KRMImpresionCatalogo::imprimirListaPrecios(nullptr, nullptr, lista, false, nullptr);
+
+    Answers respuestas;
+    const QString ruta = pdf("doce");
+    respuestas.printTo(ruta);
+    KRMImpresionCatalogo::imprimirListaPrecios(nullptr, nullptr, lista, false, nullptr);
+    EXPECT_EQ(vistas, pdf_text::pageCount(ruta));
+    EXPECT_EQ(vistas, 2);
 }
 
 TEST_F(Impresion, UnaListaSoloDeDisponiblesDeUnArtista) {

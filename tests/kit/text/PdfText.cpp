@@ -66,4 +66,16 @@ QList<Word> words(const QString& path, int page) {
     return result;
 }
 
+QList<double> imageResolutions(const QString& path) {
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    QList<double> result;
+    const QStringList lines = run("pdfimages", {"-list", path}).split(u'\n');
+    for (const QString& line : lines.mid(2)) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() < 14 || fields[2] != QLatin1String("image")) continue;
+        result << std::min(fields[12].toDouble(), fields[13].toDouble());
+    }
+    return result;
+}
+
 } // namespace pdf_text

@@ -20,5 +20,7 @@ struct Word {
     QRectF box;
 };
 QList<Word> words(const QString& path, int page);
+// The resolution each embedded picture is printed at, in dots per inch (the lower of its two).
+QList<double> imageResolutions(const QString& path);
 
 } // namespace pdf_text

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 
 #include <cmath>
 #include <limits>
@@ -75,6 +76,18 @@ TEST(TextImage, IsSizedAPointAPixelAndBoundsEmbeddedPixels) {
     EXPECT_EQ(shown.pixelsAtMost(300).size(), QSize(600, 300)); // never enlarged
     EXPECT_TRUE(kit::text::Image::blank({10, 10}).hasArea());
     EXPECT_TRUE(kit::text::Image::fromFile("/nonexistent.jpg").isNull());
+}
+
+TEST(TextImage, FromAFileDecodesNoMoreThanItsBoxNeeds) {
+    QImage pixels(1200, 600, QImage::Format_RGB32);
+    pixels.fill(Qt::green);
+    const QString path = QDir::temp().filePath("wide.png");
+    ASSERT_TRUE(pixels.save(path));
+    const kit::text::Image whole = kit::text::Image::fromFile(path);
+    EXPECT_EQ(whole.pixels().size(), QSize(1200, 600));
+    const kit::text::Image bounded = kit::text::Image::fromFile(path, QSizeF(72, 72));
+    EXPECT_EQ(bounded.size(), QSizeF(1200, 600));        // its own size, for the caller's fitting
+    EXPECT_EQ(bounded.pixels().size(), QSize(300, 150)); // one inch wide at 300 dpi
 }
 
 TEST(AttributedText, ReplacesKeepingTheRunsAround) {
