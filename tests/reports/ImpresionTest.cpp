@@ -218,6 +218,25 @@ TEST_F(Impresion, UnTituloLargoNoDejaSitioALaFotoYNadaFalla) {
     EXPECT_EQ(coloreados(imagenes[0], imagenes[0].rect()), 0);
 }
 
+TEST_F(Impresion, ElLogoDelEstudioVaALaIzquierdaDelPie) {
+    auto* configuracion = app.delegado().matrizConfiguracion()->selectedObjects().first();
+    conFoto(static_cast<KRMMO*>(configuracion), {600, 300}, Qt::darkGreen);
+    Answers respuestas;
+    const QString ruta = pdf("logo");
+    respuestas.printTo(ruta);
+    KRMImpresionCatalogo::imprimirTarjeta(matriz("Obras", {}, 0), nullptr);
+    // A 48-point logo at the left margin, then 8 points, then the text: 36 + 48 + 8.
+    const QList<pdf_text::Word> palabras = pdf_text::words(ruta, 1);
+    ASSERT_FALSE(palabras.isEmpty());
+    EXPECT_EQ(palabras.first().text, "Estudio");
+    EXPECT_NEAR(palabras.first().box.left(), 92, 1);
+    const QList<QImage> imagenes = renderizar(ruta, "logo");
+    ASSERT_EQ(imagenes.size(), 1);
+    // The logo, 48 x 24, centred on the footer's height, its bottom at most 18 points above the paper's edge.
+    EXPECT_GT(coloreados(imagenes[0], QRect(36, 842 - 18 - 40, 48, 40)), 48 * 24 * 8 / 10);
+    EXPECT_EQ(coloreados(imagenes[0], QRect(0, 0, 595, 842 - 60)), 0);
+}
+
 TEST_F(Impresion, UnaTarjetaSinObraEsUnaPaginaConSoloElPie) {
     Answers respuestas;
     const QString ruta = pdf("vacia");

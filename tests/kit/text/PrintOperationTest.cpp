@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QSettings>
 
 namespace {
 
@@ -107,6 +108,10 @@ TEST(PrintOperation, ThePanelIsAnsweredAndTheChoiceRemembered) {
     EXPECT_NEAR(pdf_text::pageSize(path).width(), 842, 1);
     EXPECT_EQ(PrintInfo::shared().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(PrintInfo::shared().paper().id(), QPageSize::A4);
+    // Kept for the next run of the program too.
+    QSettings settings;
+    EXPECT_EQ(settings.value("Printing/paper").toString(), "595x842");
+    EXPECT_EQ(settings.value("Printing/orientation").toString(), "landscape");
 
     answers.cancel();
     NumberedPages again(1);
