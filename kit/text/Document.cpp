@@ -21,8 +21,9 @@ namespace kit::text {
 
 namespace {
 
-// Qt's layout takes the lengths of frames and tables (paddings, borders, column widths) as pixels
-// of the default screen and scales them to the layout device: give them in those pixels.
+// Qt's layout takes the lengths of frames, tables and tabs (paddings, borders, column widths, tab
+// stops) as pixels of the default screen and scales them to the layout device: give them in those
+// pixels.
 double horizontalLength(double points) {
     return points * qt_defaultDpiX() / 72.0;
 }
@@ -126,9 +127,13 @@ QTextBlockFormat blockFormat(const Paragraph& paragraph) {
         if (style->tabStops) {
             QList<QTextOption::Tab> tabs;
             for (const TabStop& stop : *style->tabStops)
-                tabs.append(QTextOption::Tab(stop.location, qtTab(stop.alignment)));
+                tabs.append(QTextOption::Tab(horizontalLength(stop.location), qtTab(stop.alignment)));
             format.setTabPositions(tabs);
         }
+        // Qt has no truncation: those modes, like clipping, keep the paragraph on one line.
+        if (style->lineBreakMode != LineBreakMode::WordWrapping &&
+            style->lineBreakMode != LineBreakMode::CharWrapping)
+            format.setNonBreakableLines(true);
     }
     if (paragraph.startsPage) format.setProperty(kStartsPageProperty, true);
     return format;
@@ -465,7 +470,7 @@ std::unique_ptr<QTextDocument> makeDocument(const AttributedString& text, double
     document->setDefaultFont(defaultFont());
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(kDefaultTabInterval);
+    option.setTabStopDistance(horizontalLength(kDefaultTabInterval));
     document->setDefaultTextOption(option);
     document->setTextWidth(width);
     document->setUndoRedoEnabled(false);

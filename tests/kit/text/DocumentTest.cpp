@@ -174,3 +174,29 @@ TEST(TextDocument, AnEmptyParagraphBeforeATableKeepsItsLine) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextDocument, TabStopsAndLineBreakingFollowTheParagraphStyle) {
+    auto style = std::make_shared<ParagraphStyle>();
+    style->tabStops = QList<TabStop>{{Alignment::Left, 100}};
+    Attributes tabbed = in(style);
+    tabbed.font = QFont("DejaVu Sans");
+    tabbed.font->setPointSizeF(10);
+    auto clipped = std::make_shared<ParagraphStyle>();
+    clipped->lineBreakMode = LineBreakMode::Clipping;
+    Attributes oneLine = in(clipped);
+    oneLine.font = tabbed.font;
+    AttributedString text("a\tb\n", tabbed);
+    text.append(QString("word ").repeated(40) + "\n", oneLine);
+    Attributes plain;
+    plain.font = tabbed.font;
+    text.append("a\tb", plain);
+    const auto document = makeDocument(text, 200);
+    const QTextBlock first = document->begin();
+    EXPECT_NEAR(first.layout()->lineAt(0).cursorToX(2), 100, 0.5); // "b" starts at the tab stop, in points
+    EXPECT_EQ(first.next().layout()->lineCount(), 1);              // clipped, not wrapped
+    EXPECT_NEAR(document->lastBlock().layout()->lineAt(0).cursorToX(2), 28, 0.5); // the default stops
+}
+
+} // namespace
