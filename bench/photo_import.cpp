@@ -14,7 +14,6 @@
 #include "support/LaunchedStudio.h"
 #include "support/Memory.h"
 
-#include "shell/KRMDelegado.h"
 #include "store/KRMMO.h"
 
 #include "kit/data/Context.h"
@@ -187,14 +186,6 @@ std::vector<double> timed(const std::vector<Step>& steps, int rounds = kRounds) 
     return medians;
 }
 
-class Studio : public bench_support::LaunchedStudio {
-public:
-    KRMMO* newArtwork() {
-        return dynamic_cast<KRMMO*>(
-            delegado().managedObjectContext()->insertNewObject(QStringLiteral("Obras")));
-    }
-};
-
 void removeFiles(KRMMO* artwork) {
     for (const QString& path :
          {artwork->fotoOriginalRuta(), artwork->fotoNormalRuta(), artwork->fotoMiniaturaRuta()})
@@ -206,11 +197,8 @@ void removeFiles(KRMMO* artwork) {
 int main(int argc, char** argv) {
     QTemporaryDir home;
     bench_support::useHome(home.path());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Veltrosa"));
-    QApplication::setApplicationName(QStringLiteral("Quirelo"));
-    Studio studio;
+    bench_support::LaunchedStudio studio;
 
     const QString sources = home.path() + "/sources";
     const QString direct = home.path() + "/direct";
@@ -236,7 +224,8 @@ int main(int argc, char** argv) {
     KRMMO* artwork = nullptr;
     const auto importing = [&](const QString& source) {
         return [&, source] {
-            artwork = studio.newArtwork();
+            artwork = dynamic_cast<KRMMO*>(
+                studio.delegado().managedObjectContext()->insertNewObject(QStringLiteral("Obras")));
             if (!artwork->importarImagenOriginalWithDesdeURL(QUrl::fromLocalFile(source))) {
                 std::fprintf(stderr, "the import of %s failed\n", qPrintable(source));
                 std::exit(1);

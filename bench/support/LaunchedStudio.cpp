@@ -6,6 +6,7 @@
 
 #include "kit/ui/Panels.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -19,9 +20,12 @@ void useHome(const QString& home) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/config"));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home + "/cache"));
     qputenv("TMPDIR", QFile::encodeName(home + "/tmp"));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 LaunchedStudio::LaunchedStudio() {
+    QApplication::setOrganizationName(QStringLiteral("Veltrosa"));
+    QApplication::setApplicationName(QStringLiteral("Quirelo"));
     kit::ui::setAnswerer(&nobody_);
     prepararPrograma(application_, delegado_);
     delegado_.applicationDidFinishLaunching();

@@ -1,0 +1,181 @@
+// Printing the price list of 1,000 artworks with photos to a PDF file, measured against a bare
+// QTextDocument holding the same text and the same pictures (decoded from the same files and
+// bounded to the same 300 dpi of their printed size) written by QPdfWriter in the same run.
+// Target: a ratio of at most 1.5, a file of at most 30 MB. Prints the ratio, the file's size and
+// the peak memory growth of the report.
+
+#include "support/Memory.h"
+#include "support/LaunchedStudio.h"
+#include "support/StudioStore.h"
+
+#include "reports/KRMEditorialListaPrecios.h"
+#include "reports/QOREditorialVista.h"
+#include "store/KRMContrladorMatrizConFotos.h"
+#include "store/KRMObraMO.h"
+
+#include "kit/data/Context.h"
+#include "kit/text/PrintOperation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cstdio>
+#include <malloc.h>
+#include <vector>
+
+namespace {
+
+constexpr int kArtworks = 1000;
+constexpr int kRounds = 3;
+constexpr int kVariants = 12;
+
+// A mid-size photo with the gradients and grain of a real one.
+QImage photoLike(int variant) {
+    const int width = variant % 2 ? 800 : 600, height = variant % 2 ? 600 : 800;
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator grain(variant);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int noise = int(grain.bounded(9)) - 4;
+            line[x] = qRgb(std::clamp((x + variant * 20) * 255 / width % 256 + noise, 0, 255),
+                           std::clamp(y * 255 / height - noise, 0, 255),
+                           std::clamp(((x / 30) ^ (y / 30)) * (variant + 1) % 256 + noise, 0, 255));
+        }
+    }
+    return image;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The same rows as the report, straight into a document and a PDF writer.
+void bareDocument(const kit::data::ObjectList& artworks, const QString& path) {
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("Price list: Artworks\nPrinted : today\n\n"));
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setCellPadding(2);
+    format.setCellSpacing(0);
+    QTextTable* table = cursor.insertTable(int(artworks.size()), 4, format);
+    for (int row = 0; row < artworks.size(); ++row) {
+        const auto* artwork = static_cast<const KRMObraMO*>(artworks[row]);
+        QImageReader reader(artwork->fotoNormalRuta());
+        reader.setScaledSize(reader.size().scaled(300, 300, Qt::KeepAspectRatio));
+        const QImage picture = reader.read();
+        const QUrl name(QStringLiteral("picture:%1").arg(row));
+        document.addResource(QTextDocument::ImageResource, name, picture);
+        QTextImageFormat image;
+        image.setName(name.toString());
+        const QSizeF size = QSizeF(picture.size()).scaled(72, 72, Qt::KeepAspectRatio);
+        image.setWidth(size.width());
+        image.setHeight(size.height());
+        table->cellAt(row, 0).firstCursorPosition().insertImage(image);
+        table->cellAt(row, 1).firstCursorPosition().insertText(
+            artwork->value("nombre").toString() + QChar::LineSeparator +
+            artwork->toOne("autor_rel")->value("nombreCompleto").toString());
+        table->cellAt(row, 2).firstCursorPosition().insertText(
+            artwork->codigoSetter() + QChar::LineSeparator + artwork->value("tecnica").toString() +
+            QChar::LineSeparator + artwork->medidas());
+        table->cellAt(row, 3).firstCursorPosition().insertText(artwork->value("precio").toString());
+    }
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(1200);
+    document.print(&writer);
+}
+
+void report(KRMContrladorMatrizConFotos* artworks, const QString& path) {
+    auto list = std::make_shared<KRMEditorialListaPrecios>(nullptr, nullptr, artworks, false);
+    QOREditorialVista view(list);
+    list->componer();
+    std::unique_ptr<kit::text::PrintOperation> operation = list->operacionImpresion(&view);
+    operation->setShowsPrintPanel(false);
+    operation->setOutputFile(path);
+    if (!operation->runOperation()) {
+        std::fprintf(stderr, "the price list could not be printed: %s\n",
+                     qPrintable(operation->error().reason));
+        std::exit(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    bench_support::useHome(home.path());
+    QApplication qt(argc, argv);
+    bench_support::LaunchedStudio studio;
+
+    kit::data::Context& context = *studio.delegado().managedObjectContext();
+    bench_support::fillStudio(context, kArtworks, false, 100);
+    kit::data::FetchRequest request;
+    request.entityName = QStringLiteral("Obras");
+    kit::data::ObjectList artworks = context.fetch(request);
+    std::sort(artworks.begin(), artworks.end(), [](const kit::data::Object* a, const kit::data::Object* b) {
+        return a->value("registroId").toLongLong() < b->value("registroId").toLongLong();
+    });
+    const QString photos = home.path() + "/photos";
+    QDir().mkpath(photos);
+    for (int variant = 0; variant < kVariants; ++variant) {
+        QImageWriter writer(photos + QStringLiteral("/%1.jpg").arg(variant), "jpeg");
+        writer.setQuality(80);
+        writer.write(photoLike(variant));
+    }
+    QDir().mkpath(QFileInfo(static_cast<KRMObraMO*>(artworks.first())->fotoNormalRuta()).path());
+    for (int i = 0; i < artworks.size(); ++i)
+        QFile::copy(photos + QStringLiteral("/%1.jpg").arg(i % kVariants),
+                    static_cast<KRMObraMO*>(artworks[i])->fotoNormalRuta());
+
+    KRMContrladorMatrizConFotos controller;
+    controller.setEntityName(QStringLiteral("Obras"));
+    controller.setManagedObjectContext(&context);
+    controller.setContent(artworks);
+
+    const QString reportPdf = home.path() + "/report.pdf";
+    const QString barePdf = home.path() + "/bare.pdf";
+    // Warm both paths once, so the page cache and the codecs' tables are in neither figure.
+    bareDocument(artworks, barePdf);
+    report(&controller, reportPdf);
+
+    malloc_trim(0);
+    const qint64 before = bench_support::statusKilobytes("VmRSS:");
+    const bool peakKnown = bench_support::resetPeak();
+    report(&controller, reportPdf);
+    const double growth = double(bench_support::statusKilobytes("VmHWM:") - before) / 1024.0;
+
+    std::vector<double> bare, ours;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        bareDocument(artworks, barePdf);
+        bare.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        report(&controller, reportPdf);
+        ours.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    const double size = double(QFileInfo(reportPdf).size()) / (1024.0 * 1024.0);
+    std::printf(
+        "Price list of %d artworks with photos: %.0f ms, bare document %.0f ms, ratio %.2f (target <= 1.5)\n",
+        kArtworks, median(ours), median(bare), median(ours) / median(bare));
+    std::printf("Price list file: %.1f MB (target <= 30), bare document file %.1f MB\n", size,
+                double(QFileInfo(barePdf).size()) / (1024.0 * 1024.0));
+    if (peakKnown) std::printf("Price list peak memory growth: %.1f MB\n", growth);
+    return 0;
+}
