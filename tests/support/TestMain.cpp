@@ -26,6 +26,21 @@ TempHome& currentHome() {
 
 } // namespace testing_support
 
+// The sanitizers read these defaults when a test program starts (the environment can still override
+// them): fatal on the first report, with the suppressions of the libraries below Qt, never ours.
+// Outside a sanitizer build nothing calls them.
+extern "C" {
+const char* __asan_default_options() {
+    return "detect_leaks=1:halt_on_error=1";
+}
+const char* __lsan_default_options() {
+    return "suppressions=" QUIRELO_SANITIZER_FOLDER "/lsan.supp:print_suppressions=0";
+}
+const char* __ubsan_default_options() {
+    return "halt_on_error=1:print_stacktrace=1:suppressions=" QUIRELO_SANITIZER_FOLDER "/ubsan.supp";
+}
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
