@@ -62,7 +62,7 @@ kit::Error sinResguardo(const QString& motivo) {
 }
 
 kit::Error sinImagen() {
-    return {kit::image::errorDomain(),
+    return {kit::image::errorDomain,
             int(kit::image::ErrorCode::NotAnImage),
             QStringLiteral("There is no picture here that can be imported."),
             {}};
@@ -110,7 +110,7 @@ bool KRMMO::importarImagenOriginalWithDesdeURL(const QUrl& url, kit::Error* erro
     // Only files of this computer: fetching a remote address here would hold the window up.
     const QString origen = url.isLocalFile() ? url.toLocalFile() : QString();
     if (origen.isEmpty() || !KRMResguardo::existe(origen))
-        return rechazar(error, {kit::image::errorDomain(), int(kit::image::ErrorCode::CannotOpen),
+        return rechazar(error, {kit::image::errorDomain, int(kit::image::ErrorCode::CannotOpen),
                                 QStringLiteral("The picture could not be found."), url.toDisplayString()});
     return importarArchivo(origen, error);
 }

@@ -36,7 +36,7 @@ QString subject(const QString& name) {
 }
 
 QImage fail(kit::Error* error, ErrorCode code, const QString& description, const QString& reason = {}) {
-    kit::setError(error, {errorDomain(), int(code), description, reason});
+    kit::setError(error, {errorDomain, int(code), description, reason});
     return {};
 }
 

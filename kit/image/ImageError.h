@@ -1,13 +1,9 @@
 #pragma once
 
-#include <QString>
-
 namespace kit::image {
 
 // The domain of every kit::Error this module reports.
-inline QString errorDomain() {
-    return QStringLiteral("kit.image");
-}
+inline constexpr const char* errorDomain = "kit.image";
 
 enum class ErrorCode {
     CannotOpen = 1,    // the file could not be opened for reading

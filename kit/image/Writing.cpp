@@ -18,7 +18,7 @@ namespace kit::image {
 namespace {
 
 bool fail(kit::Error* error, ErrorCode code, const QString& description, const QString& reason = {}) {
-    kit::setError(error, {errorDomain(), int(code), description, reason});
+    kit::setError(error, {errorDomain, int(code), description, reason});
     return false;
 }
 

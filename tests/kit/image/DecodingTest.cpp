@@ -260,7 +260,7 @@ TEST(Decoding, RefusesWhatIsNotAReadablePicture) {
             const QImage image =
                 bounded ? kit::image::decodeBounded(path, 200, &error) : kit::image::decodeFull(path, &error);
             EXPECT_TRUE(image.isNull());
-            EXPECT_EQ(error.domain, kit::image::errorDomain());
+            EXPECT_EQ(error.domain, kit::image::errorDomain);
             EXPECT_EQ(error.code, int(c.code));
             EXPECT_TRUE(error.description.contains(c.name)) << error.description.toStdString();
         }

@@ -131,7 +131,7 @@ TEST(Writing, ReportsEveryFailure) {
         SCOPED_TRACE(c.what);
         kit::Error error;
         EXPECT_FALSE(kit::image::writeImage(c.image, c.path, {c.format, 0.8}, &error));
-        EXPECT_EQ(error.domain, kit::image::errorDomain());
+        EXPECT_EQ(error.domain, kit::image::errorDomain);
         EXPECT_EQ(error.code, int(c.code));
         EXPECT_FALSE(error.description.isEmpty());
         EXPECT_FALSE(QFile::exists(c.path));
