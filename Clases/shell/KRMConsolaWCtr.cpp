@@ -1,6 +1,7 @@
 #include "shell/KRMConsolaWCtr.h"
 
 #include "BuildSettings.h"
+#include "VCtr/KRMObrasVCtr.h"
 #include "shell/KRMDelegado.h"
 #include "shell/KRMSeccionVCtr.h"
 #include "store/KRMConfiguracionMO.h"
@@ -70,8 +71,9 @@ KRMSeccionVCtr* KRMConsolaWCtr::seccion(std::unique_ptr<KRMSeccionVCtr>& campo, 
     return campo.get();
 }
 
-KRMSeccionVCtr* KRMConsolaWCtr::obrasVCtr() {
-    return seccion(obrasVCtr_, "Obras");
+KRMObrasVCtr* KRMConsolaWCtr::obrasVCtr() {
+    if (!obrasVCtr_) obrasVCtr_ = std::make_unique<KRMObrasVCtr>();
+    return static_cast<KRMObrasVCtr*>(obrasVCtr_.get());
 }
 KRMSeccionVCtr* KRMConsolaWCtr::coleccionesVCtr() {
     return seccion(coleccionesVCtr_, "Colecciones");

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class KRMObrasVCtr;
 class KRMSeccionVCtr;
 class QFrame;
 class QLabel;
@@ -27,7 +28,7 @@ public:
     ~KRMConsolaWCtr() override;
 
     // The sections, made on first use and kept.
-    KRMSeccionVCtr* obrasVCtr();
+    KRMObrasVCtr* obrasVCtr();
     KRMSeccionVCtr* coleccionesVCtr();
     KRMSeccionVCtr* contactosVCtr();
     KRMSeccionVCtr* concursosVCtr();
