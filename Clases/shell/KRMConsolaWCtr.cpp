@@ -1,7 +1,6 @@
 #include "shell/KRMConsolaWCtr.h"
 
 #include "BuildSettings.h"
-#include "VCtr/KRMObrasVCtr.h"
 #include "shell/KRMDelegado.h"
 #include "shell/KRMSeccionVCtr.h"
 #include "store/KRMConfiguracionMO.h"

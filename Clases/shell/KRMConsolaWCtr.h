@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VCtr/KRMObrasVCtr.h"
 #include "kit/ui/FormWindowController.h"
 
 #include "ui_Consola.h"
@@ -8,7 +9,6 @@
 
 #include <memory>
 
-class KRMObrasVCtr;
 class KRMSeccionVCtr;
 class QFrame;
 class QLabel;
