@@ -19,6 +19,7 @@
 #include "kit/ui/TabStack.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -171,7 +172,7 @@ void KRMObrasVCtr::enlazarTablas() {
     const auto navegador = [this](QTableView* tabla, ArrayController* matriz, const QString& titulo,
                                   const QString& ruta) {
         kit::bind::table(tabla, matriz, {columna(titulo, ruta)});
-        tabla->setItemDelegate(new KRMCeldaTextoCentrada(tabla));
+        KRMCeldaTextoCentrada::usarEn(tabla);
         tabla->horizontalHeader()->setStretchLastSection(true);
         tabla->verticalHeader()->hide();
         tabla->verticalHeader()->setDefaultSectionSize(28);
@@ -211,14 +212,34 @@ void KRMObrasVCtr::enlazarPanelInfo() {
     bind::value(ui.codigoKRMLb, matrizObras, seleccion("codigoKRM"));
     bind::value(ui.tecnicaTF, matrizObras, seleccion("tecnica"));
 
-    bind::Options ninguno;
-    ninguno.nullPlaceholder = tr("None");
-    bind::content(ui.disciplinaCB, matrizDisciplinas, QStringLiteral("nombre"), ninguno);
-    bind::selectedObject(ui.disciplinaCB, matrizObras, seleccion("disciplina_rel"));
-    bind::content(ui.autorCB, matrizAutores, QStringLiteral("nombreCompleto"), ninguno);
-    bind::selectedObject(ui.autorCB, matrizObras, seleccion("autor_rel"));
-    bind::content(ui.coleccionCB, matrizColecciones, QStringLiteral("nombre"), ninguno);
-    bind::selectedObject(ui.coleccionCB, matrizObras, seleccion("coleccion_rel"));
+    // The choices are filled once per turn of the event loop, however many records change in it:
+    // following every name of thousands of contacts would rebuild the list at each change.
+    elecciones_ = {
+        {ui.disciplinaCB, matrizDisciplinas, QStringLiteral("nombre"),
+         bind::selectedObject(ui.disciplinaCB, matrizObras, seleccion("disciplina_rel"))},
+        {ui.autorCB, matrizAutores, QStringLiteral("nombreCompleto"),
+         bind::selectedObject(ui.autorCB, matrizObras, seleccion("autor_rel"))},
+        {ui.coleccionCB, matrizColecciones, QStringLiteral("nombre"),
+         bind::selectedObject(ui.coleccionCB, matrizObras, seleccion("coleccion_rel"))},
+    };
+    refrescoElecciones_.setSingleShot(true);
+    refrescoElecciones_.setInterval(0);
+    connect(&refrescoElecciones_, &QTimer::timeout, this, &KRMObrasVCtr::llenarElecciones);
+    for (const Eleccion& e : elecciones_)
+        connect(e.matriz, &ArrayController::valueChanged, this, [this](const QString& clave) {
+            if (clave == u"arrangedObjects") refrescoElecciones_.start();
+        });
+    if (kit::data::Context* contexto = matrizObras->managedObjectContext())
+        connect(contexto, &kit::data::Context::objectsUpdated, this,
+                [this](const QList<kit::data::Object*>& objetos) {
+                    if (refrescoElecciones_.isActive()) return;
+                    for (kit::data::Object* objeto : objetos) {
+                        const QString entidad = objeto->entity().name;
+                        if (entidad == u"Contactos" || entidad == u"Colecciones" || entidad == u"Disciplina")
+                            return refrescoElecciones_.start();
+                    }
+                });
+    llenarElecciones();
 
     bind::value(ui.anchoSB, matrizObras, seleccion("ancho"));
     bind::value(ui.anchoUnidadTF, matrizObras, seleccion("anchoUnidad"));
@@ -241,6 +262,20 @@ void KRMObrasVCtr::enlazarPanelInfo() {
 
     bind::value(ui.descripcionTV, matrizObras, seleccion("descripcion"));
     bind::value(ui.notasTV, matrizObras, seleccion("notas"));
+}
+
+void KRMObrasVCtr::llenarElecciones() {
+    for (const Eleccion& e : elecciones_) {
+        if (!e.caja || !e.matriz) continue;
+        {
+            const QSignalBlocker sinAvisos(e.caja);
+            e.caja->clear();
+            e.caja->addItem(tr("None"));
+            for (kit::data::Object* objeto : e.matriz->arrangedObjects())
+                e.caja->addItem(objeto->valueForKeyPath(e.clave).toString(), QVariant::fromValue(objeto));
+        }
+        if (e.seleccion) e.seleccion->refresh();
+    }
 }
 
 void KRMObrasVCtr::crearBarra() {

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <QSize>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -19,10 +20,14 @@ class ItemCelda;
 class KRMCargador;
 class KRMContrladorMatrizConFotos;
 class QAction;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTableView;
 class QToolBar;
+namespace kit::bind {
+class Binding;
+}
 namespace kit::controllers {
 class ArrayController;
 }
@@ -146,6 +151,17 @@ private:
     void modoAlArrancar();
     void mostrarAccionesDeMenu(bool visibles);
     void observar(QObject* fuente, const QString& ruta, int contexto);
+    void llenarElecciones();
+
+    // The info pane's choices: a combo box, the records it offers and how each is named.
+    struct Eleccion {
+        QPointer<QComboBox> caja;
+        kit::controllers::ArrayController* matriz;
+        QString clave;
+        QPointer<kit::bind::Binding> seleccion;
+    };
+    QList<Eleccion> elecciones_;
+    QTimer refrescoElecciones_;
 
     Ui::Obras ui;
     std::unique_ptr<ItemCelda> celdaObra_;

@@ -94,7 +94,8 @@ void ThumbnailCache::deliver(const Key& key, const QImage& image) {
 }
 
 bool ThumbnailCache::waitForDone(int msecs) {
-    const QDeadlineTimer deadline(msecs < 0 ? QDeadlineTimer::Forever : msecs);
+    const QDeadlineTimer deadline =
+        msecs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(msecs);
     while (!waiting_.isEmpty()) {
         if (deadline.hasExpired()) return false;
         pool_.waitForDone(10);

@@ -66,18 +66,23 @@ TEST(KRMCeldaTextoCentrada, ASelectedRowDrawsNoHighlightColour) {
     paleta.setColor(QPalette::Highlight, QColor(255, 0, 255));
     tabla.setPalette(paleta);
     tabla.setModel(&modelo);
-    tabla.setItemDelegate(new KRMCeldaTextoCentrada(&tabla));
+    KRMCeldaTextoCentrada::usarEn(&tabla);
     tabla.resize(200, 150);
     tabla.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabla));
+    tabla.setFocus();
     tabla.selectRow(1);
     const QImage imagen = tabla.viewport()->grab().toImage();
     const QRect fila = tabla.visualRect(modelo.index(1, 0));
+    const QRect otra = tabla.visualRect(modelo.index(2, 0));
     int magenta = 0;
     for (int x = fila.left(); x <= fila.right(); ++x)
         for (int y = fila.top(); y <= fila.bottom(); ++y)
             if (imagen.pixelColor(x, y) == QColor(255, 0, 255)) ++magenta;
     EXPECT_EQ(magenta, 0);
+    // The selection still shows, as a quiet band.
+    EXPECT_NE(imagen.pixelColor(fila.right() - 2, fila.top() + 2),
+              imagen.pixelColor(otra.right() - 2, otra.top() + 2));
 }
 
 TEST(KRMVistaFoto, ShowsTheFileAtItsPixelSizeOrThePlaceholder) {

@@ -39,6 +39,7 @@ TEST_F(Obras, SearchFindsTheTextLiterallyInSevenFieldsOfTheNavigatorsChoice) {
     obra("[boceto]", retratos, beto);
     obra("Grabado I", nullptr, beto)->setToOne("disciplina_rel", grabado);
     obra("Ola", nullptr, beto)->setValue("tecnica", "acrylic");
+    obra("Ñandú", nullptr, beto)->setValue("tecnica", "óleo sobre tela");
 
     const SearchCase casos[] = {
         // Every field, in any letter case: technique, description, notes, author's name.
@@ -47,6 +48,8 @@ TEST_F(Obras, SearchFindsTheTextLiterallyInSevenFieldsOfTheNavigatorsChoice) {
         {"Artistas", "Beto", "oil", {"Faro", "Mar", "Niña"}},
         {"Todas", nullptr, "retratos", {"Faro", "Niña", "[boceto]", "\"Sin título\""}},
         {"Todas", nullptr, "grabado", {"Grabado I"}},
+        {"Todas", nullptr, "ÓLEO", {"Ñandú"}},
+        {"Todas", nullptr, "ñandú", {"Ñandú"}},
         // The text is a value, never part of the predicate: these match literally.
         {"Todas", nullptr, "%", {"100% azul"}},
         {"Todas", nullptr, "\"", {"\"Sin título\""}},

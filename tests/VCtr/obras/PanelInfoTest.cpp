@@ -75,8 +75,9 @@ TEST_F(Obras, InfoPaneEditsWriteThroughTheArtworkAndUndo) {
     app.context().processPendingChanges();
     app.endEvent();
     auto* colecciones = hijo<QComboBox>("coleccionCB");
+    // The choices follow the new collection once the event loop turns.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colecciones->findText("Marinas") >= 0; }));
     const int elegida = colecciones->findText("Marinas");
-    ASSERT_GE(elegida, 0);
     colecciones->setCurrentIndex(elegida);
     emit colecciones->activated(elegida);
     EXPECT_EQ(o->toOne("coleccion_rel"), marinas);

@@ -27,7 +27,7 @@ TEST(ThumbnailCache, DecodesOnceOffTheGuiThreadBoundedToThePixelSize) {
     EXPECT_EQ(status, Status::Pending);
     // Asking again while it decodes starts nothing new.
     cache.thumbnail(path, 1, 150, &status);
-    ASSERT_TRUE(cache.waitForDone(10000));
+    ASSERT_TRUE(cache.waitForDone()); // without a limit, it waits as long as it takes
     EXPECT_EQ(ready.count(), 1);
 
     const QImage image = cache.thumbnail(path, 1, 150, &status);
