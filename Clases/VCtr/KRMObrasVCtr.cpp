@@ -111,8 +111,6 @@ void KRMObrasVCtr::crearControladores() {
     // A new photo raises versionImagen, a sort key: the grid reloads and shows it.
     matrizObras->setAutomaticallyRearrangesObjects(true);
     matrizDisciplinas = controlador<ArrayController>(this, contexto, "Disciplina");
-    matrizAutores = controlador<ArrayController>(this, contexto, "Contactos");
-    matrizAutores->setSortDescriptors({SortDescriptor{QStringLiteral("nombreCompleto"), true}});
 
     const auto historia = [this, contexto](const char* entidad, const char* ruta) {
         auto* c = controlador<ArrayController>(this, contexto, entidad);
@@ -217,7 +215,7 @@ void KRMObrasVCtr::enlazarPanelInfo() {
     elecciones_ = {
         {ui.disciplinaCB, matrizDisciplinas, QStringLiteral("nombre"),
          bind::selectedObject(ui.disciplinaCB, matrizObras, seleccion("disciplina_rel"))},
-        {ui.autorCB, matrizAutores, QStringLiteral("nombreCompleto"),
+        {ui.autorCB, matrizArtistas, QStringLiteral("nombreCompleto"),
          bind::selectedObject(ui.autorCB, matrizObras, seleccion("autor_rel"))},
         {ui.coleccionCB, matrizColecciones, QStringLiteral("nombre"),
          bind::selectedObject(ui.coleccionCB, matrizObras, seleccion("coleccion_rel"))},

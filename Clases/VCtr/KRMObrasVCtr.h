@@ -73,8 +73,6 @@ public:
     kit::controllers::ArrayController* matrizOperaciones = nullptr;
     kit::controllers::ArrayController* matrizMuestras = nullptr;
     kit::controllers::ArrayController* matrizConcursos = nullptr;
-    // Every contact, for the author choice of the info pane.
-    kit::controllers::ArrayController* matrizAutores = nullptr;
 
     // Outlets.
     QPointer<kit::ui::SplitView> splitPrincipal;
