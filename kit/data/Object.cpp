@@ -341,9 +341,23 @@ void Object::setTransientValue(const QString& key, const QVariant& value) {
     inFlight.erase(std::find(inFlight.begin(), inFlight.end(), entry));
 }
 
+namespace {
+
+// Key paths come from a handful of bindings, sort descriptors and predicates, read again for every
+// object: each is split once.
+QStringList splitKeyPath(const QString& keyPath) {
+    thread_local QHash<QString, QStringList> splits;
+    const auto found = splits.constFind(keyPath);
+    if (found != splits.constEnd()) return *found;
+    if (splits.size() >= 1024) splits.clear();
+    return *splits.insert(keyPath, keyPath.split(u'.'));
+}
+
+} // namespace
+
 QVariant Object::valueForKeyPath(const QString& keyPath) const {
-    const QStringList keys = keyPath.split(u'.');
-    if (keys.size() == 1) return value(keyPath);
+    if (!keyPath.contains(u'.')) return value(keyPath);
+    const QStringList keys = splitKeyPath(keyPath);
     return valueAtKeyPath(QVariant::fromValue(const_cast<Object*>(this)), keys, 0);
 }
 

@@ -212,14 +212,15 @@ bool wildcardMatch(const QList<uint>& text, const QList<uint>& pattern) {
     return p == pattern.size();
 }
 
-bool textOperator(Node::Operator op, const QString& text, const QString& other) {
+bool textOperator(Node::Operator op, const QString& text, const QString& other,
+                  Qt::CaseSensitivity cs = Qt::CaseSensitive) {
     switch (op) {
     case Node::Operator::Contains:
-        return text.contains(other);
+        return text.contains(other, cs);
     case Node::Operator::BeginsWith:
-        return text.startsWith(other);
+        return text.startsWith(other, cs);
     case Node::Operator::EndsWith:
-        return text.endsWith(other);
+        return text.endsWith(other, cs);
     case Node::Operator::Like:
         return wildcardMatch(text.toUcs4(), other.toUcs4());
     default:
@@ -268,6 +269,11 @@ bool holds(const Node& node, const QVariant& left, const QVariant& right) {
     case Node::Operator::EndsWith:
     case Node::Operator::Like:
         if (kindLeft != Kind::Text || kindRight != Kind::Text) return false;
+        // Letter case alone is matched in place: folding copies of every text would cost a search
+        // through thousands of records an allocation per field.
+        if (!folding.diacriticInsensitive && node.op != Node::Operator::Like)
+            return textOperator(node.op, left.toString(), right.toString(),
+                                folding.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
         return textOperator(node.op, folded(left.toString(), folding), folded(right.toString(), folding));
     case Node::Operator::In:
         break;
