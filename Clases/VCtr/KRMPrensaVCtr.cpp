@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QToolBar>
 
@@ -75,7 +76,8 @@ void KRMPrensaVCtr::connectForm() {
                       columnaDeLectura(tr("Medium"), QStringLiteral("medio")),
                       columnaDeLectura(tr("Title"), QStringLiteral("nombre")),
                       columnaDeLectura(tr("Contact"), QStringLiteral("contacto_rel.nombreCompleto"))});
-    prensaTV->horizontalHeader()->setStretchLastSection(true);
+    prensaTV->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    prensaTV->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     prensaTV->verticalHeader()->hide();
     ui.splitPrensa->setSizes({440, 660});
 
@@ -138,6 +140,11 @@ void KRMPrensaVCtr::viewDidLoad() {
     observar(QStringLiteral("selection"), cambioPrensaSeleccion);
     matrizPrensa->fetch();
     matrizPrensa->rearrangeObjects();
+    // The header shows the first key of the order, without sorting again.
+    {
+        const QSignalBlocker sinOrden(prensaTV->horizontalHeader());
+        prensaTV->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    }
     matrizContactos->fetch();
     cargador->recargarFoto();
 }
