@@ -1,7 +1,7 @@
 #include "Answers.h"
 #include "PdfText.h"
-#include "StudioApp.h"
 #include "TempHome.h"
+#include "VCtr/SeccionFixture.h"
 
 #include "VCtr/KRMContratosVCtr.h"
 #include "shell/KRMConsolaWCtr.h"
@@ -30,40 +30,10 @@
 
 namespace {
 
-const QDateTime kAhora(QDate(2026, 3, 14), QTime(10, 30));
+using secciones_tests::kAhora;
 
-class Contratos : public testing::Test {
+class Contratos : public secciones_tests::SeccionFixture<KRMContratosVCtr> {
 protected:
-    void SetUp() override {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        kit::Clock::setNow(kAhora);
-        app.launchAndSeed();
-        app.endEvent();
-    }
-    void TearDown() override {
-        seccion_.reset();
-        kit::Clock::setNow(QDateTime());
-    }
-
-    KRMContratosVCtr& seccion() {
-        if (!seccion_) {
-            seccion_ = std::make_unique<KRMContratosVCtr>();
-            QWidget* vista = seccion_->view();
-            vista->resize(1200, 720);
-            vista->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(vista));
-        }
-        return *seccion_;
-    }
-    template <class W> W* hijo(const char* nombre) {
-        W* w = seccion().view()->findChild<W*>(QString::fromLatin1(nombre));
-        EXPECT_NE(w, nullptr) << nombre;
-        return w;
-    }
-    QAction* accion(const char* nombre) {
-        return seccion().barraTool->findChild<QAction*>(QString::fromLatin1(nombre));
-    }
-
     kit::data::Object* contrato(const QString& titulo, const QDate& firma) {
         kit::data::Object* c = app.context().insertNewObject(QStringLiteral("Contratos"));
         c->setValue("titulo", titulo);
@@ -83,11 +53,7 @@ protected:
             titulos << tabla->model()->index(fila, 1).data().toString();
         return titulos;
     }
-    int contratosEnContexto() { return int(app.context().objects(QStringLiteral("Contratos")).size()); }
-    kit::undo::UndoManager* deshacer() { return app.context().undoManager(); }
-
-    testing_support::StudioApp app;
-    std::unique_ptr<KRMContratosVCtr> seccion_;
+    int contratosEnContexto() { return enContexto("Contratos"); }
 };
 
 TEST_F(Contratos, ContractsAreListedLatestSignatureFirst) {

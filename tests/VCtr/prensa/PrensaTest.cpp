@@ -1,8 +1,8 @@
 #include "Answers.h"
 #include "ImageFixtures.h"
 #include "PdfText.h"
-#include "StudioApp.h"
 #include "TempHome.h"
+#include "VCtr/SeccionFixture.h"
 
 #include "VCtr/KRMPrensaVCtr.h"
 #include "images/KRMCargador.h"
@@ -34,40 +34,10 @@
 
 namespace {
 
-const QDateTime kAhora(QDate(2026, 3, 14), QTime(10, 30));
+using secciones_tests::kAhora;
 
-class Prensa : public testing::Test {
+class Prensa : public secciones_tests::SeccionFixture<KRMPrensaVCtr> {
 protected:
-    void SetUp() override {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        kit::Clock::setNow(kAhora);
-        app.launchAndSeed();
-        app.endEvent();
-    }
-    void TearDown() override {
-        seccion_.reset();
-        kit::Clock::setNow(QDateTime());
-    }
-
-    KRMPrensaVCtr& seccion() {
-        if (!seccion_) {
-            seccion_ = std::make_unique<KRMPrensaVCtr>();
-            QWidget* vista = seccion_->view();
-            vista->resize(1200, 720);
-            vista->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(vista));
-        }
-        return *seccion_;
-    }
-    template <class W> W* hijo(const char* nombre) {
-        W* w = seccion().view()->findChild<W*>(QString::fromLatin1(nombre));
-        EXPECT_NE(w, nullptr) << nombre;
-        return w;
-    }
-    QAction* accion(const char* nombre) {
-        return seccion().barraTool->findChild<QAction*>(QString::fromLatin1(nombre));
-    }
-
     KRMPrensaMO* resena(const QString& nombre, const QString& medio, const QDate& fecha) {
         auto* r = dynamic_cast<KRMPrensaMO*>(app.context().insertNewObject(QStringLiteral("Prensa")));
         r->setValue("nombre", nombre);
@@ -82,8 +52,7 @@ protected:
             nombres << tabla->model()->index(fila, 2).data().toString();
         return nombres;
     }
-    int resenasEnContexto() { return int(app.context().objects(QStringLiteral("Prensa")).size()); }
-    kit::undo::UndoManager* deshacer() { return app.context().undoManager(); }
+    int resenasEnContexto() { return enContexto("Prensa"); }
 
     // A JPEG red on its left half and blue on its right, dragged as a file.
     static std::unique_ptr<QMimeData> recorte(const QSize& tamano) {
@@ -95,9 +64,6 @@ protected:
         datos->setUrls({QUrl::fromLocalFile(ruta)});
         return datos;
     }
-
-    testing_support::StudioApp app;
-    std::unique_ptr<KRMPrensaVCtr> seccion_;
 };
 
 TEST_F(Prensa, ReviewsAreListedByDateThenMediumAndEditsTakeTheirPlace) {
