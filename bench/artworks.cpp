@@ -16,7 +16,7 @@
 #include "shell/KRMBienvenidaWCtr.h"
 #include "shell/KRMDelegado.h"
 #include "store/KRMContrladorMatrizConFotos.h"
-#include "store/KRMInicialDB.h"
+#include "shell/KRMInicialDB.h"
 #include "store/KRMMO.h"
 
 #include "kit/bind/GridView.h"

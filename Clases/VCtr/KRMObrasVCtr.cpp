@@ -62,16 +62,6 @@ Controller* controlador(QObject* dueno, kit::data::Context* contexto, const QStr
     return c;
 }
 
-// A read-only column of a table.
-kit::bind::Column columna(const QString& titulo, const QString& ruta, kit::bind::Options opciones = {}) {
-    kit::bind::Column c;
-    c.title = titulo;
-    c.keyPath = ruta;
-    c.options = std::move(opciones);
-    c.editable = false;
-    return c;
-}
-
 QIcon icono(const QString& nombre) {
     return QIcon(QPixmap::fromImage(KRMBundle::imagenNombrada(nombre)));
 }
@@ -169,7 +159,7 @@ void KRMObrasVCtr::enlazarTablas() {
     using kit::bind::Column;
     const auto navegador = [this](QTableView* tabla, ArrayController* matriz, const QString& titulo,
                                   const QString& ruta) {
-        kit::bind::table(tabla, matriz, {columna(titulo, ruta)});
+        kit::bind::table(tabla, matriz, {columnaDeLectura(titulo, ruta)});
         KRMCeldaTextoCentrada::usarEn(tabla);
         tabla->horizontalHeader()->setStretchLastSection(true);
         tabla->verticalHeader()->hide();
@@ -187,16 +177,17 @@ void KRMObrasVCtr::enlazarTablas() {
     kit::bind::Options moneda;
     moneda.formatter = std::make_shared<KRMFormatoMoneda>();
     historia(ui.tablaOperaciones, matrizOperaciones,
-             {columna(tr("Date"), QStringLiteral("operacion_enc_rel.fecha")),
-              columna(tr("Buyer"), QStringLiteral("operacion_enc_rel.destino_rel.nombreCompleto")),
-              columna(tr("Price"), QStringLiteral("precio"), moneda)});
+             {columnaDeLectura(tr("Date"), QStringLiteral("operacion_enc_rel.fecha")),
+              columnaDeLectura(tr("Buyer"), QStringLiteral("operacion_enc_rel.destino_rel.nombreCompleto")),
+              columnaDeLectura(tr("Price"), QStringLiteral("precio"), moneda)});
     historia(ui.tablaMuestras, matrizMuestras,
-             {columna(tr("Date"), QStringLiteral("muestra_enc_rel.fecha")),
-              columna(tr("Exhibition"), QStringLiteral("muestra_enc_rel.nombre")),
-              columna(tr("Place"), QStringLiteral("muestra_enc_rel.lugar"))});
+             {columnaDeLectura(tr("Date"), QStringLiteral("muestra_enc_rel.fecha")),
+              columnaDeLectura(tr("Exhibition"), QStringLiteral("muestra_enc_rel.nombre")),
+              columnaDeLectura(tr("Place"), QStringLiteral("muestra_enc_rel.lugar"))});
     historia(ui.tablaConcursos, matrizConcursos,
-             {columna(tr("Date"), QStringLiteral("fecha")), columna(tr("Contest"), QStringLiteral("nombre")),
-              columna(tr("Prize"), QStringLiteral("premio"))});
+             {columnaDeLectura(tr("Date"), QStringLiteral("fecha")),
+              columnaDeLectura(tr("Contest"), QStringLiteral("nombre")),
+              columnaDeLectura(tr("Prize"), QStringLiteral("premio"))});
 }
 
 // Every attribute a person enters for an artwork, written through the record (so undoable).

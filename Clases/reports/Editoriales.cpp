@@ -4,11 +4,21 @@
 #include "shell/KRMTema.h"
 #include "store/KRMObraMO.h"
 
+#include "kit/data/AttributedText.h"
 #include "kit/format/Formatter.h"
+#include "kit/text/AttributedString.h"
 
 #include <QImage>
 
 namespace editoriales {
+
+std::optional<QString> cuerpoPlano(const QVariant& valor) {
+    if (!presente(valor) || valor.metaType() != QMetaType::fromType<kit::AttributedText>())
+        return std::nullopt;
+    QString texto = valor.value<kit::AttributedText>().string();
+    texto.remove(kit::text::AttributedString::kAttachmentCharacter);
+    return texto;
+}
 
 QImage noFoto() {
     if (KRMDelegado* delegado = KRMDelegado::delegado(); delegado && delegado->tema())

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class KRMObraMO;
 namespace kit {
 class Formatter;
@@ -17,6 +19,10 @@ namespace editoriales {
 inline bool presente(const QVariant& valor) {
     return valor.isValid() && !valor.isNull();
 }
+
+// The plain characters of a body held as attributed text, without the attachment characters its
+// pictures leave behind (the plain text has no picture to print for them); absent for any other value.
+std::optional<QString> cuerpoPlano(const QVariant& valor);
 
 // A copy of the theme's no-photo placeholder (a fresh theme's without the delegate).
 QImage noFoto();

@@ -1,8 +1,10 @@
 #include "shell/KRMConsolaWCtr.h"
 
 #include "BuildSettings.h"
-#include "shell/KRMBundle.h"
+#include "VCtr/KRMContratosVCtr.h"
 #include "VCtr/KRMMuseoVCtr.h"
+#include "VCtr/KRMPrensaVCtr.h"
+#include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
 #include "shell/KRMSeccionVCtr.h"
 #include "store/KRMConfiguracionMO.h"
@@ -118,10 +120,12 @@ KRMSeccionVCtr* KRMConsolaWCtr::muestrasVCtr() {
     return seccion(muestrasVCtr_, "Muestras");
 }
 KRMSeccionVCtr* KRMConsolaWCtr::prensaVCtr() {
-    return seccion(prensaVCtr_, "Prensa");
+    if (!prensaVCtr_) prensaVCtr_ = std::make_unique<KRMPrensaVCtr>();
+    return prensaVCtr_.get();
 }
 KRMSeccionVCtr* KRMConsolaWCtr::contratosVCtr() {
-    return seccion(contratosVCtr_, "Contratos");
+    if (!contratosVCtr_) contratosVCtr_ = std::make_unique<KRMContratosVCtr>();
+    return contratosVCtr_.get();
 }
 KRMSeccionVCtr* KRMConsolaWCtr::ventasVCtr() {
     return seccion(ventasVCtr_, "Ventas");

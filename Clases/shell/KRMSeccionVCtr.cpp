@@ -1,5 +1,7 @@
 #include "shell/KRMSeccionVCtr.h"
 
+#include "kit/controllers/ArrayController.h"
+
 #include <QToolBar>
 #include <QWidget>
 
@@ -15,4 +17,29 @@ QWidget* KRMSeccionVCtr::loadView() {
     barraTool->setMovable(false);
     setToolbar(barraTool);
     return vista;
+}
+
+kit::bind::Column KRMSeccionVCtr::columnaDeLectura(const QString& titulo, const QString& ruta,
+                                                   kit::bind::Options opciones) {
+    kit::bind::Column c;
+    c.title = titulo;
+    c.keyPath = ruta;
+    c.options = std::move(opciones);
+    c.editable = false;
+    return c;
+}
+
+int KRMSeccionVCtr::filasDe(const kit::controllers::ArrayController* matriz) {
+    return matriz ? int(matriz->arrangedObjects().size()) : 0;
+}
+
+QVariant KRMSeccionVCtr::registroEnFila(const kit::controllers::ArrayController* matriz, int fila) {
+    if (!matriz) return {};
+    const kit::data::ObjectList registros = matriz->arrangedObjects();
+    if (fila < 0 || fila >= registros.size()) return {};
+    return QVariant::fromValue(registros.at(fila));
+}
+
+QString KRMSeccionVCtr::enSeleccion(const char* clave) {
+    return QStringLiteral("selection.") + QLatin1String(clave);
 }

@@ -30,6 +30,18 @@ void SplitView::applyRules() {
     }
 }
 
+QSize SplitView::minimumSizeHint() const {
+    QSize hint = QSplitter::minimumSizeHint();
+    int width = 0;
+    for (int i = 0; i < count(); ++i) {
+        if (i > 0) width += handleWidth();
+        if (!isCollapsible(i))
+            width += widget(i)->minimumSizeHint().expandedTo(widget(i)->minimumSize()).width();
+    }
+    hint.setWidth(width);
+    return hint;
+}
+
 QList<int> SplitView::paneWidths() const {
     return pending_.isEmpty() ? sizes() : pending_;
 }

@@ -48,6 +48,10 @@ public:
     // after it gives or takes the difference.
     void setPosition(int position, int divider);
 
+    // Only the panes that cannot collapse count: a window may be made narrower than all the panes
+    // together, as on a small screen, and the split view then gives the collapsible ones less.
+    QSize minimumSizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

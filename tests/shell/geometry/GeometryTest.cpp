@@ -120,7 +120,7 @@ TEST(SmallScreen, ThePreferencesFitAndShowEveryPaneWhole) {
 }
 
 TEST(SmallScreen, EachWindowRemembersItsSizeAndPlace) {
-    const QRect consolaMovida(60, 50, 760, 480);
+    const QRect consolaMovida(60, 35, 760, 530);
     const QRect preferenciasMovidas(300, 70, 660, 500);
     {
         StudioApp primera;
@@ -129,6 +129,9 @@ TEST(SmallScreen, EachWindowRemembersItsSizeAndPlace) {
         QWidget* preferencias = abrirPreferencias(primera);
         consola->setGeometry(consolaMovida);
         preferencias->setGeometry(preferenciasMovidas);
+        ASSERT_EQ(consola->geometry(), consolaMovida)
+            << "below the console's smallest size " << consola->minimumSizeHint().width() << "x"
+            << consola->minimumSizeHint().height();
         ASSERT_TRUE(QTest::qWaitFor([] { return guardado("Consola") && guardado("Preferencias"); }));
     }
     StudioApp app;

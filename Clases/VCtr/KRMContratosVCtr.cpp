@@ -1,0 +1,171 @@
+#include "VCtr/KRMContratosVCtr.h"
+
+#include "reports/KRMEditorialContrato.h"
+#include "reports/KRMImpresionCatalogo.h"
+#include "shell/KRMDelegado.h"
+
+#include "kit/bind/Bind.h"
+#include "kit/bind/Tables.h"
+#include "kit/controllers/ArrayController.h"
+#include "kit/controllers/Observation.h"
+#include "kit/data/Context.h"
+#include "kit/text/Formatters.h"
+#include "kit/ui/Form.h"
+#include "kit/undo/UndoManager.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+
+namespace {
+
+using kit::controllers::ArrayController;
+using kit::data::SortDescriptor;
+
+kit::bind::Options conFecha() {
+    kit::bind::Options opciones;
+    opciones.formatter = std::make_shared<kit::text::DateFormatter>(kit::text::DateFormatter::Style::Medium);
+    return opciones;
+}
+
+} // namespace
+
+KRMContratosVCtr::KRMContratosVCtr(QObject* parent)
+    : KRMSeccionVCtr(QStringLiteral("Contratos"), parent) {}
+
+KRMContratosVCtr::~KRMContratosVCtr() {
+    // The view and its bindings go before the controllers they follow.
+    if (QWidget* vista = isViewLoaded() ? view() : nullptr) delete vista;
+}
+
+QWidget* KRMContratosVCtr::loadView() {
+    QWidget* vista = kit::ui::makeFromForm(ui);
+    crearControladores();
+    connectForm();
+    crearBarra();
+    return vista;
+}
+
+void KRMContratosVCtr::crearControladores() {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
+    matrizContratos = new ArrayController(this);
+    matrizContratos->setEntityName(QStringLiteral("Contratos"));
+    matrizContratos->setManagedObjectContext(contexto);
+    // A new contract is selected, so that its form is the one shown.
+    matrizContratos->setSelectsInsertedObjects(true);
+    matrizContactosMae = new ArrayController(this);
+    matrizContactosMae->setEntityName(QStringLiteral("Contactos"));
+    matrizContactosMae->setManagedObjectContext(contexto);
+}
+
+void KRMContratosVCtr::connectForm() {
+    contratosTV = ui.contratosTV;
+    tituloTF = ui.tituloTF;
+    cuerpoTV = ui.cuerpoTV;
+
+    kit::bind::table(contratosTV, matrizContratos,
+                     {columnaDeLectura(tr("Signed"), QStringLiteral("fecha_firma"), conFecha()),
+                      columnaDeLectura(tr("Title"), QStringLiteral("titulo")),
+                      columnaDeLectura(tr("Contact"), QStringLiteral("contacto_rel.nombreCompleto")),
+                      columnaDeLectura(tr("Expires"), QStringLiteral("fecha_vencimiento"), conFecha())});
+    contratosTV->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    contratosTV->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    contratosTV->verticalHeader()->hide();
+    ui.splitContratos->setSizes({520, 580});
+
+    namespace bind = kit::bind;
+    bind::value(ui.tituloTF, matrizContratos, enSeleccion("titulo"));
+    bind::value(ui.tipoTF, matrizContratos, enSeleccion("tipo"));
+    bind::value(ui.numeroContratoSB, matrizContratos, enSeleccion("numeroContrato"));
+    bind::value(ui.exclusividadCB, matrizContratos, enSeleccion("exclusividad"));
+    bind::value(ui.fechaFirmaDE, matrizContratos, enSeleccion("fecha_firma"));
+    bind::value(ui.fechaVencimientoDE, matrizContratos, enSeleccion("fecha_vencimiento"));
+    bind::Options ninguno;
+    ninguno.nullPlaceholder = tr("None");
+    bind::content(ui.contactoCB, matrizContactosMae, QStringLiteral("nombreCompleto"), ninguno);
+    bind::selectedObject(ui.contactoCB, matrizContratos, enSeleccion("contacto_rel"));
+    bind::value(ui.cuerpoTV, matrizContratos, enSeleccion("cuerpo"));
+    bind::value(ui.notasTV, matrizContratos, enSeleccion("notas"));
+}
+
+void KRMContratosVCtr::crearBarra() {
+    auto* barra = new QToolBar;
+    barra->setObjectName(QStringLiteral("ContratosToolbar"));
+    barra->setMovable(false);
+    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto accion = [barra](const char* nombre, const QString& texto) {
+        QAction* a = barra->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nombre));
+        return a;
+    };
+    agregarContratoTI = accion("agregarContratoTI", tr("Add"));
+    removerContratoTI = accion("removerContratoTI", tr("Remove"));
+    barra->addSeparator();
+    imprimirTI = accion("imprimirTI", tr("Print"));
+    setToolbar(barra);
+    barraTool = barra;
+
+    connect(agregarContratoTI, &QAction::triggered, this, &KRMContratosVCtr::agregarContrato);
+    connect(removerContratoTI, &QAction::triggered, this, &KRMContratosVCtr::removerContrato);
+    connect(imprimirTI, &QAction::triggered, this, &KRMContratosVCtr::imprimir);
+    const auto habilitar = [this] { removerContratoTI->setEnabled(matrizContratos->canRemove()); };
+    connect(matrizContratos, &ArrayController::valueChanged, this, [habilitar](const QString& clave) {
+        if (clave == u"canRemove") habilitar();
+    });
+    habilitar();
+}
+
+void KRMContratosVCtr::viewDidLoad() {
+    KRMSeccionVCtr::viewDidLoad();
+    matrizContactosMae->setSortDescriptors({SortDescriptor{QStringLiteral("nombreCompleto"), true}});
+    matrizContratos->setSortDescriptors({SortDescriptor{QStringLiteral("fecha_firma"), false}});
+    // The header shows the order the contracts are in.
+    contratosTV->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    // The table follows the arranged contracts; the section holds the observation, weakly held back.
+    QPointer<KRMContratosVCtr> yo(this);
+    observadores.append(
+        kit::controllers::observe(matrizContratos, QStringLiteral("arrangedObjects"), this, [yo] {
+            if (yo && yo->contratosTV) yo->contratosTV->viewport()->update();
+        }));
+    matrizContratos->fetch();
+    matrizContratos->rearrangeObjects();
+    matrizContactosMae->fetch();
+}
+
+void KRMContratosVCtr::agregarContrato() {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (!delegado) return;
+    kit::data::Context* contexto = delegado->managedObjectContext();
+    if (!contexto) return;
+    kit::data::Object* contrato = contexto->insertNewObject(QStringLiteral("Contratos"));
+    if (!contrato) return;
+    matrizContratos->addObject(contrato);
+    if (kit::undo::UndoManager* deshacer = contexto->undoManager())
+        deshacer->setActionName(QStringLiteral("Add Contract"));
+}
+
+void KRMContratosVCtr::removerContrato() {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (!delegado) return;
+    matrizContratos->remove();
+    kit::data::Context* contexto = delegado->managedObjectContext();
+    if (kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr)
+        deshacer->setActionName(QStringLiteral("Remove Contract"));
+}
+
+int KRMContratosVCtr::numberOfRowsInTableView(QTableView*) const {
+    return filasDe(matrizContratos);
+}
+
+QVariant KRMContratosVCtr::tableViewObjectValueForRow(QTableView*, int fila) const {
+    return registroEnFila(matrizContratos, fila);
+}
+
+void KRMContratosVCtr::imprimir() {
+    if (!matrizContratos) return;
+    KRMImpresionCatalogo::imprimir(std::make_shared<KRMEditorialContrato>(matrizContratos),
+                                   isViewLoaded() ? view()->window() : nullptr);
+}
