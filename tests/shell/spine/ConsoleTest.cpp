@@ -8,17 +8,21 @@
 #include "Answers.h"
 
 #include "kit/core/Clock.h"
+#include "kit/ui/UndoMenuActions.h"
 
 #include "BuildSettings.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -222,4 +226,21 @@ TEST(Console, AutomaticUpdateCheckComparesStrictlyWithOneDay) {
         EXPECT_EQ(salida == "colocar esto\n", caso.escribe) << salida;
     }
     kit::Clock::setNow({});
+}
+
+// The Edit menu's undo helper follows the event loop; once the program that made it is gone, the
+// loop must not reach it any more.
+TEST(Console, TheUndoMenuHelperGoesWithTheProgram) {
+    QPointer<kit::ui::UndoMenuActions> ayudante;
+    {
+        testing_support::StudioApp app;
+        app.launchAndSeed();
+        QWidget* consola = app.delegado().consolaWCtr()->window();
+        ayudante = consola->findChild<kit::ui::UndoMenuActions*>();
+        ASSERT_TRUE(ayudante);
+    }
+    EXPECT_TRUE(ayudante.isNull());
+    QEventLoop vuelta;
+    QTimer::singleShot(0, &vuelta, &QEventLoop::quit);
+    vuelta.exec(); // the dispatcher blocks once: nothing of the program is called
 }
