@@ -50,6 +50,7 @@ bool encode(const QImage& image, const QByteArray& format, const WriteOptions& o
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     if (options.quality >= 0) writer.setQuality(qBound(0, qRound(options.quality * 100), 100));
+    if (options.compression >= 0) writer.setCompression(options.compression);
     const QImage prepared = options.whiteBackground || lacksAlpha(format) ? flattenedOnWhite(image) : image;
     if (!writer.write(prepared))
         return fail(error, ErrorCode::CannotWrite, notSaved(name), writer.errorString());

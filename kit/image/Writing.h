@@ -15,6 +15,7 @@ struct WriteOptions {
     QByteArray format = "png";    // a name from writableFormats(): "jpeg", "png", "bmp" ...
     double quality = -1;          // 0 (smallest file) to 1 (best picture); negative: the format's own
     bool whiteBackground = false; // composite over white first; formats without alpha always are
+    int compression = -1;         // the encoder's compression (TIFF: 0 none, 1 LZW); negative: its own
 };
 
 // The formats this machine can write, lower case.
