@@ -1,6 +1,7 @@
 #include "shell/KRMConsolaWCtr.h"
 
 #include "BuildSettings.h"
+#include "VCtr/KRMVentasVCtr.h"
 #include "shell/KRMDelegado.h"
 #include "shell/KRMSeccionVCtr.h"
 #include "store/KRMConfiguracionMO.h"
@@ -91,8 +92,9 @@ KRMSeccionVCtr* KRMConsolaWCtr::prensaVCtr() {
 KRMSeccionVCtr* KRMConsolaWCtr::contratosVCtr() {
     return seccion(contratosVCtr_, "Contratos");
 }
-KRMSeccionVCtr* KRMConsolaWCtr::ventasVCtr() {
-    return seccion(ventasVCtr_, "Ventas");
+KRMVentasVCtr* KRMConsolaWCtr::ventasVCtr() {
+    if (!ventasVCtr_) ventasVCtr_ = std::make_unique<KRMVentasVCtr>(QStringLiteral("Ventas"));
+    return ventasVCtr_.get();
 }
 KRMSeccionVCtr* KRMConsolaWCtr::museoVCtr() {
     return seccion(museoVCtr_, "Museo");
@@ -103,7 +105,7 @@ kit::undo::UndoManager* KRMConsolaWCtr::windowWillReturnUndoManager() {
     return delegado ? delegado->windowWillReturnUndoManager() : nullptr;
 }
 
-void KRMConsolaWCtr::mostrarSeccion(const QString& titulo, KRMSeccionVCtr* controlador) {
+void KRMConsolaWCtr::mostrarSeccion(const QString& titulo, kit::ui::ViewController* controlador) {
     window();
     tituloBarraLateralLb->setText(titulo);
     QWidget* vista = controlador->view();
@@ -143,6 +145,7 @@ void KRMConsolaWCtr::mostrarContratos() {
 }
 void KRMConsolaWCtr::mostrarVentas() {
     mostrarSeccion(tr("Sales"), ventasVCtr());
+    ventasVCtr()->mostrarListarFactura();
 }
 void KRMConsolaWCtr::mostrarMuseo() {
     mostrarSeccion(tr("Museum"), museoVCtr());

@@ -9,11 +9,15 @@
 #include <memory>
 
 class KRMSeccionVCtr;
+class KRMVentasVCtr;
 class QFrame;
 class QLabel;
 class QStackedWidget;
 class QToolBar;
 class QToolButton;
+namespace kit::ui {
+class ViewController;
+}
 namespace kit::undo {
 class UndoManager;
 }
@@ -34,7 +38,7 @@ public:
     KRMSeccionVCtr* muestrasVCtr();
     KRMSeccionVCtr* prensaVCtr();
     KRMSeccionVCtr* contratosVCtr();
-    KRMSeccionVCtr* ventasVCtr();
+    KRMVentasVCtr* ventasVCtr();
     KRMSeccionVCtr* museoVCtr();
 
     kit::undo::UndoManager* windowWillReturnUndoManager();
@@ -64,9 +68,10 @@ protected:
 
 private:
     KRMSeccionVCtr* seccion(std::unique_ptr<KRMSeccionVCtr>& campo, const char* nombreNib);
-    void mostrarSeccion(const QString& titulo, KRMSeccionVCtr* controlador);
+    void mostrarSeccion(const QString& titulo, kit::ui::ViewController* controlador);
 
     std::unique_ptr<KRMSeccionVCtr> obrasVCtr_, coleccionesVCtr_, contactosVCtr_, concursosVCtr_,
-        muestrasVCtr_, prensaVCtr_, contratosVCtr_, ventasVCtr_, museoVCtr_;
+        muestrasVCtr_, prensaVCtr_, contratosVCtr_, museoVCtr_;
+    std::unique_ptr<KRMVentasVCtr> ventasVCtr_;
     QPointer<QToolBar> barraInstalada_;
 };
