@@ -18,10 +18,12 @@
 #include "kit/undo/UndoManager.h"
 
 #include <QAbstractButton>
+#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -187,6 +189,56 @@ kit::bind::Column columna(const QString& titulo, const char* clave,
     return c;
 }
 
+// The document list: the section answers its rows and records, this says how a record looks. Rows
+// are read as they are painted, so a long list costs nothing until it shows.
+class Listado : public QAbstractTableModel {
+public:
+    Listado(KRMVentasVCtr* ventas, QTableView* tabla)
+        : QAbstractTableModel(tabla)
+        , ventas_(ventas)
+        , tabla_(tabla) {}
+
+    static constexpr const char* claves[] = {"numero_comprobante", "fecha", "destino_rel.nombreCompleto",
+                                             "total", "saldo"};
+
+    int rowCount(const QModelIndex& padre) const override {
+        return padre.isValid() ? 0 : ventas_->numberOfRowsInTableView(tabla_);
+    }
+    int columnCount(const QModelIndex& padre) const override {
+        return padre.isValid() ? 0 : int(std::size(claves));
+    }
+
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override {
+        if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole) return {};
+        const QString titulos[] = {KRMVentasVCtr::tr("Number"), KRMVentasVCtr::tr("Date"),
+                                   KRMVentasVCtr::tr("Buyer"), KRMVentasVCtr::tr("Total"),
+                                   KRMVentasVCtr::tr("Balance")};
+        return seccion >= 0 && seccion < int(std::size(titulos)) ? QVariant(titulos[seccion]) : QVariant();
+    }
+
+    QVariant data(const QModelIndex& indice, int rol) const override {
+        const int columna = indice.column();
+        if (rol == Qt::TextAlignmentRole)
+            return QVariant::fromValue(columna >= 3 ? Qt::AlignRight | Qt::AlignVCenter
+                                                    : Qt::AlignLeft | Qt::AlignVCenter);
+        if (rol != Qt::DisplayRole) return {};
+        Object* registro = kit::data::objectFrom(ventas_->tableView(tabla_, columna, indice.row()));
+        if (!registro) return {};
+        const QVariant valor = registro->valueForKeyPath(QLatin1String(claves[columna]));
+        if (columna >= 3) return formatoMoneda()->stringForObjectValue(valor);
+        return kit::bind::textFor(valor, {});
+    }
+
+    void recargar() {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    KRMVentasVCtr* ventas_;
+    QTableView* tabla_;
+};
+
 } // namespace
 
 KRMVentasVCtr::KRMVentasVCtr(const QString&, QObject* parent)
@@ -262,11 +314,13 @@ void KRMVentasVCtr::connectForm() {
     barraTool->addWidget(tituloToolbarLb);
     setToolbar(barraTool);
 
+    ventasTableView->setModel(new Listado(this, ventasTableView));
+    connect(ventasTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { seguirSeleccionListado(); });
+    ventasTableView->horizontalHeader()->setSectionsClickable(true);
+    connect(ventasTableView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int columna) { ordenarListado(columna); });
     const auto moneda = formatoMoneda();
-    kit::bind::table(ventasTableView, matrizOpEnc.get(),
-                     {columna(tr("Number"), "numero_comprobante"), columna(tr("Date"), "fecha"),
-                      columna(tr("Buyer"), "destino_rel.nombreCompleto"),
-                      columna(tr("Total"), "total", moneda), columna(tr("Balance"), "saldo", moneda)});
     kit::bind::table(opDetTableView, matrizOpDet.get(),
                      {columna(tr("Artwork"), "obra_rel.nombre"), columna(tr("Code"), "obra_rel.codigoSetter"),
                       columna(tr("Quantity"), "cantidadSetter", formatoNumero(2), true),
@@ -425,6 +479,8 @@ void KRMVentasVCtr::viewDidLoad() {
     observar();
 
     matrizOpEnc->setSortDescriptors({{QStringLiteral("numero_comprobante"), false}});
+    ventasTableView->horizontalHeader()->setSortIndicatorShown(true);
+    ventasTableView->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
     matrizOpDet->setSortDescriptors({{QStringLiteral("importe"), true}});
     matrizImpuestos->setSortDescriptors({{QStringLiteral("tipo_impuesto_rel.nombre"), true}});
     matrizPagos->setSortDescriptors({{QStringLiteral("fecha"), true}});
@@ -449,6 +505,8 @@ void KRMVentasVCtr::observar() {
     for (const char* clave : {"arrangedObjects.tasa", "arrangedObjects.importeFijo"})
         observe(matrizImpuestos.get(), QLatin1String(clave), this, [this] { recalcular(); });
     observe(matrizOpEnc.get(), QStringLiteral("arrangedObjects"), this, [this] { cambioArrangedVenta(); });
+    observe(matrizOpEnc.get(), QStringLiteral("selectionIndexes"), this,
+            [this] { mostrarSeleccionListado(); });
     observe(matrizOpDet.get(), QStringLiteral("arrangedObjects"), this, [this] { cambioArrangedOpDet(); });
 }
 
@@ -476,7 +534,53 @@ void KRMVentasVCtr::cambioArrangedVenta() {
 
 // The tables' models follow their controllers row by row; what is left is to repaint.
 void KRMVentasVCtr::recargar(QTableView* tabla) {
-    if (tabla) tabla->viewport()->update();
+    if (!tabla) return;
+    if (auto* listado = dynamic_cast<Listado*>(tabla->model())) {
+        mostrandoSeleccion_ = true;
+        listado->recargar();
+        mostrandoSeleccion_ = false;
+        mostrarSeleccionListado();
+    }
+    tabla->viewport()->update();
+}
+
+// The list's selection is the documents' selection, both ways.
+void KRMVentasVCtr::seguirSeleccionListado() {
+    if (mostrandoSeleccion_ || !matrizOpEnc) return;
+    QList<int> filas;
+    for (const QModelIndex& indice : ventasTableView->selectionModel()->selectedRows())
+        filas.append(indice.row());
+    std::sort(filas.begin(), filas.end());
+    if (filas == matrizOpEnc->selectionIndexes()) return;
+    mostrandoSeleccion_ = true;
+    matrizOpEnc->setSelectionIndexes(filas);
+    mostrandoSeleccion_ = false;
+}
+
+void KRMVentasVCtr::mostrarSeleccionListado() {
+    if (mostrandoSeleccion_ || !ventasTableView || !matrizOpEnc) return;
+    QAbstractItemModel* modelo = ventasTableView->model();
+    QItemSelection filas;
+    for (int fila : matrizOpEnc->selectionIndexes())
+        filas.select(modelo->index(fila, 0), modelo->index(fila, modelo->columnCount() - 1));
+    mostrandoSeleccion_ = true;
+    ventasTableView->selectionModel()->select(filas, QItemSelectionModel::ClearAndSelect);
+    if (!filas.isEmpty())
+        ventasTableView->selectionModel()->setCurrentIndex(filas.first().topLeft(),
+                                                           QItemSelectionModel::NoUpdate);
+    mostrandoSeleccion_ = false;
+}
+
+// A click on a column's title sorts by it; a second click turns the order round.
+void KRMVentasVCtr::ordenarListado(int columna) {
+    if (!matrizOpEnc || columna < 0 || columna >= int(std::size(Listado::claves))) return;
+    const QString clave = QLatin1String(Listado::claves[columna]);
+    const QList<kit::data::SortDescriptor> actuales = matrizOpEnc->sortDescriptors();
+    const bool ascendente =
+        !(actuales.size() == 1 && actuales.first().keyPath == clave && actuales.first().ascending);
+    matrizOpEnc->setSortDescriptors({{clave, ascendente}});
+    ventasTableView->horizontalHeader()->setSortIndicator(columna, ascendente ? Qt::AscendingOrder
+                                                                              : Qt::DescendingOrder);
 }
 
 KRMOperacionEncMO* KRMVentasVCtr::facturaElegida() const {

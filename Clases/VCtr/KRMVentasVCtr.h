@@ -120,6 +120,9 @@ private:
     void conectarControles();
     void observar();
     void recargar(QTableView* tabla);
+    void seguirSeleccionListado();
+    void mostrarSeleccionListado();
+    void ordenarListado(int columna);
     void mostrarPestana(const QString& identificador);
     kit::controllers::ArrayController* matrizDe(const QTableView* tabla) const;
     KRMOperacionEncMO* facturaElegida() const;
@@ -136,4 +139,6 @@ private:
     // Set while one user action adds a line, so that adding and opening the selector stop there.
     bool agregandoLinea_ = false;
     int filaCliqueada_ = -1;
+    // Set while the program, not the user, changes the list's selection.
+    bool mostrandoSeleccion_ = false;
 };

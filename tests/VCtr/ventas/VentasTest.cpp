@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -453,6 +454,15 @@ TEST_F(VentasTest, TheListRunsToTheLastSecondOfItsLastDay) {
     EXPECT_FALSE(listadas().contains(tarde));
     EXPECT_EQ(pestana(), QStringLiteral("Listado"));
     EXPECT_EQ(seccion()->tituloToolbarLb->text(), QStringLiteral("Sales List"));
+
+    // A click on the number's title turns the order round.
+    seccion()->view()->show();
+    QHeaderView* cabecera = seccion()->ventasTableView->horizontalHeader();
+    QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {},
+                      QPoint(cabecera->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(listadas(), (QList<Object*>{primero, ultimo, alFilo}));
+    EXPECT_EQ(seccion()->ventasTableView->model()->index(0, 2).data().toString(),
+              QStringLiteral("Compradora, Ana"));
 
     // The user narrows the range with the pickers.
     seccion()->fechaHasta->setDate(QDate(2026, 3, 6));
