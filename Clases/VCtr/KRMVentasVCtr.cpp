@@ -843,10 +843,12 @@ void KRMVentasVCtr::borrarFactura() {
     kit::data::Context* contexto = delegado->managedObjectContext();
     kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr;
     const QList<KRMOperacionEncMO*> elegidas = comoFacturas(matrizOpEnc->selectedObjects());
-    if (deshacer && !elegidas.isEmpty()) {
+    // With nothing to delete the name would go to the step before.
+    if (elegidas.isEmpty()) return;
+    if (deshacer) {
         deshacer->registerUndo(this, [this, elegidas] { undearElegirFactura(elegidas); });
+        deshacer->setActionName(tr("Delete Invoice"));
     }
-    if (deshacer) deshacer->setActionName(tr("Delete Invoice"));
     // The document's lines, tax lines and payments go with it.
     matrizOpEnc->remove();
     mostrarListarFactura();

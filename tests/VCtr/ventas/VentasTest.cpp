@@ -699,6 +699,14 @@ TEST_F(VentasTest, ADeletedDocumentTakesItsPartsAndOneUndoBringsThemBack) {
     EXPECT_EQ(cuantos("Operacion_enc"), 0);
     deshacer()->undo();
     EXPECT_EQ(seccion()->matrizOpEnc->selectedObjects(), kit::data::ObjectList{doc});
+
+    // With nothing selected there is nothing to delete, and the last step keeps its name.
+    seccion()->matrizOpEnc->setSelectionIndexes({});
+    seccion()->borrarFactura();
+    app.endEvent();
+    EXPECT_EQ(cuantos("Operacion_enc"), 1);
+    EXPECT_EQ(deshacer()->undoActionName(), QString());
+    EXPECT_EQ(deshacer()->redoActionName(), QStringLiteral("Delete Invoice"));
 }
 
 // -- A whole sale as the user makes it, through the console's widgets
