@@ -655,11 +655,18 @@ TEST_F(VentasTest, EveryActionUndoesAndRedoesToTheSameTotals) {
         deshacer()->undo();
         EXPECT_EQ(totales(doc), antes[size_t(i)]);
     }
-    for (size_t i = 1; i < std::size(acciones); ++i) {
+    // The new document goes with its default tax lines, and comes back with them.
+    EXPECT_EQ(deshacer()->undoActionName(), QStringLiteral("New Invoice"));
+    deshacer()->undo();
+    EXPECT_EQ(cuantos("Operacion_enc"), 0);
+    EXPECT_EQ(cuantos("Impuestos"), 0);
+    EXPECT_EQ(pestana(), QStringLiteral("Factura"));
+    for (size_t i = 0; i < std::size(acciones); ++i) {
         SCOPED_TRACE(acciones[i].first);
         deshacer()->redo();
         EXPECT_EQ(totales(doc), despues[i]);
     }
+    EXPECT_EQ(seccion()->matrizOpEnc->selectedObjects(), kit::data::ObjectList{doc});
 }
 
 TEST_F(VentasTest, ADeletedDocumentTakesItsPartsAndOneUndoBringsThemBack) {
