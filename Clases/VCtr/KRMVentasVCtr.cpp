@@ -29,6 +29,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QToolBar>
 
 #include <cmath>
@@ -383,6 +384,7 @@ void KRMVentasVCtr::conectarControles() {
     value(ui.descuentoPorcentajeTF, enc, QStringLiteral("selection.descuentoPorcentaje"), con(porcentaje));
     value(ui.descuentoAutomaticoCB, enc, QStringLiteral("selection.descuentoAutomatico"));
     value(ui.descuentoTF, enc, QStringLiteral("selection.descuento"), con(moneda));
+    value(ui.notasTE, enc, QStringLiteral("selection.notas"));
 
     // The totals, read only.
     const std::pair<QWidget*, const char*> totales[] = {
@@ -408,6 +410,7 @@ void KRMVentasVCtr::conectarControles() {
     value(ui.cantidadTF, det, QStringLiteral("selection.cantidadSetter"), con(formatoNumero(2)));
     value(ui.precioTF, det, QStringLiteral("selection.precioSetter"), con(moneda));
     value(ui.descuentoLineaTF, det, QStringLiteral("selection.descuentoSetter"), con(moneda));
+    value(ui.notasLineaTF, det, QStringLiteral("selection.notas"));
 
     // The selected tax line.
     ArrayController* imp = matrizImpuestos.get();
@@ -423,6 +426,7 @@ void KRMVentasVCtr::conectarControles() {
     content(ui.tipoPagoCB, matrizTipoPagosMae.get(), QStringLiteral("nombre"), sinNada(tr("No type")));
     selectedObject(ui.tipoPagoCB, pag, QStringLiteral("selection.tipo_pago_rel"));
     value(ui.importePagoTF, pag, QStringLiteral("selection.importe"), con(moneda));
+    value(ui.notasPagoTF, pag, QStringLiteral("selection.notas"));
 
     // What needs a document, a line, a tax line or a payment.
     for (QWidget* control :

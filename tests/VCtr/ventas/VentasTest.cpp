@@ -809,6 +809,8 @@ TEST_F(VentasTest, AWholeSaleThroughTheWindow) {
     app.endEvent();
     EXPECT_TRUE(saldo->text().contains(QStringLiteral("0.00"))) << saldo->text().toStdString();
     EXPECT_EQ(raiz->findChild<QTableView*>(QStringLiteral("pagosTableView"))->model()->rowCount(), 1);
+    escribirEn(raiz->findChild<QLineEdit*>(QStringLiteral("notasPagoTF")), QStringLiteral("Bank transfer"));
+    app.endEvent();
     guardarImagen(ventana, "ventas-factura.png");
 
     clic(raiz, "listarFacturasBtn");
@@ -828,7 +830,8 @@ TEST_F(VentasTest, AWholeSaleThroughTheWindow) {
                                  "SELECT e.numero_comprobante, e.neto, e.flete_costo, e.total_pagos, "
                                  "(SELECT count(*) FROM Operacion_det d WHERE d.operacion_enc_rel = e.pk), "
                                  "(SELECT count(*) FROM Pagos p WHERE p.operacion_enc_rel = e.pk), "
-                                 "(SELECT nombre FROM Contactos c WHERE c.pk = e.destino_rel) "
+                                 "(SELECT nombre FROM Contactos c WHERE c.pk = e.destino_rel), "
+                                 "(SELECT notas FROM Pagos p WHERE p.operacion_enc_rel = e.pk) "
                                  "FROM Operacion_enc e ORDER BY e.numero_comprobante DESC LIMIT 1",
                                  -1, &consulta, nullptr),
               SQLITE_OK);
@@ -840,6 +843,7 @@ TEST_F(VentasTest, AWholeSaleThroughTheWindow) {
     EXPECT_EQ(sqlite3_column_int(consulta, 4), 2);
     EXPECT_EQ(sqlite3_column_int(consulta, 5), 1);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(consulta, 6)), "Ana");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(consulta, 7)), "Bank transfer");
     sqlite3_finalize(consulta);
     sqlite3_close(db);
 }
