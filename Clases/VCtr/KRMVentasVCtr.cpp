@@ -13,6 +13,7 @@
 #include "kit/data/Decimal.h"
 #include "kit/data/Numbers.h"
 #include "kit/data/Predicate.h"
+#include "kit/data/SortDescriptor.h"
 #include "kit/format/NumberFormatter.h"
 #include "kit/ui/Popover.h"
 #include "kit/undo/UndoManager.h"
@@ -190,6 +191,37 @@ kit::bind::Column columna(const QString& titulo, const char* clave,
     return c;
 }
 
+// The documents. The one filter the section sets is the list's date range, "fecha>=%@ and
+// fecha<=%@": this arranges by it reading each date once, the same result as the predicate at a
+// fraction of its cost over the documents of many years.
+class MatrizDeVentas final : public ArrayController {
+public:
+    void filtrarPorFechas(const QDateTime& desde, const QDateTime& hasta) {
+        rango_ = {desde, hasta};
+        setFilterPredicate(
+            kit::data::Predicate::parse(QStringLiteral("fecha>=%@ and fecha<=%@"), {desde, hasta}));
+    }
+
+    ObjectList arrangeObjects(const ObjectList& objetos) const override {
+        if (filterPredicate().isNull() || !rango_.first.isValid())
+            return ArrayController::arrangeObjects(objetos);
+        const qint64 desde = rango_.first.toMSecsSinceEpoch(), hasta = rango_.second.toMSecsSinceEpoch();
+        ObjectList arreglados;
+        for (Object* objeto : objetos) {
+            // Documents without a date do not pass.
+            const QVariant fecha = objeto->value(QStringLiteral("fecha"));
+            if (fecha.typeId() != QMetaType::QDateTime) continue;
+            const qint64 cuando = fecha.toDateTime().toMSecsSinceEpoch();
+            if (cuando >= desde && cuando <= hasta) arreglados.append(objeto);
+        }
+        kit::data::sortStable(arreglados, sortDescriptors());
+        return arreglados;
+    }
+
+private:
+    std::pair<QDateTime, QDateTime> rango_;
+};
+
 // The document list: the section answers its rows and records, this says how a record looks. Rows
 // are read as they are painted, so a long list costs nothing until it shows.
 class Listado : public QAbstractTableModel {
@@ -278,7 +310,9 @@ void KRMVentasVCtr::connectForm() {
         matriz->setManagedObjectContext(contexto);
         return matriz;
     };
-    matrizOpEnc = entidad("Operacion_enc");
+    matrizOpEnc = std::make_unique<MatrizDeVentas>();
+    matrizOpEnc->setEntityName(QStringLiteral("Operacion_enc"));
+    matrizOpEnc->setManagedObjectContext(contexto);
     matrizTipoImpuesto = entidad("Tipo_impuesto");
     matrizObrasMae = entidad("Obras");
     matrizFletesMae = entidad("Fletes");
@@ -734,8 +768,7 @@ void KRMVentasVCtr::filtrarVentas() {
     // The pickers show days: the range runs from the start of the first to 23:59:59 of the last.
     const QDateTime desde = fechaDesde->date().startOfDay();
     const QDateTime hasta = fechaHasta->date().addDays(1).startOfDay().addSecs(-1);
-    matrizOpEnc->setFilterPredicate(
-        kit::data::Predicate::parse(QStringLiteral("fecha>=%@ and fecha<=%@"), {desde, hasta}));
+    static_cast<MatrizDeVentas*>(matrizOpEnc.get())->filtrarPorFechas(desde, hasta);
 }
 
 void KRMVentasVCtr::mostarFacturaDetermianda(const QList<KRMOperacionEncMO*>& facturas) {
