@@ -5,6 +5,7 @@
 #include "VCtr/KRMMuseoVCtr.h"
 #include "VCtr/KRMPrensaVCtr.h"
 #include "shell/KRMBundle.h"
+#include "VCtr/KRMVentasVCtr.h"
 #include "shell/KRMDelegado.h"
 #include "shell/KRMSeccionVCtr.h"
 #include "store/KRMConfiguracionMO.h"
@@ -127,8 +128,9 @@ KRMSeccionVCtr* KRMConsolaWCtr::contratosVCtr() {
     if (!contratosVCtr_) contratosVCtr_ = std::make_unique<KRMContratosVCtr>();
     return contratosVCtr_.get();
 }
-KRMSeccionVCtr* KRMConsolaWCtr::ventasVCtr() {
-    return seccion(ventasVCtr_, "Ventas");
+KRMVentasVCtr* KRMConsolaWCtr::ventasVCtr() {
+    if (!ventasVCtr_) ventasVCtr_ = std::make_unique<KRMVentasVCtr>(QStringLiteral("Ventas"));
+    return ventasVCtr_.get();
 }
 KRMMuseoVCtr* KRMConsolaWCtr::museoVCtr() {
     if (!museoVCtr_) {
@@ -198,6 +200,7 @@ void KRMConsolaWCtr::mostrarContratos() {
 }
 void KRMConsolaWCtr::mostrarVentas() {
     mostrarSeccion(tr("Sales"), ventasVCtr());
+    ventasVCtr()->mostrarListarFactura();
 }
 void KRMConsolaWCtr::mostrarMuseo() {
     mostrarSeccion(tr("Museum"), museoVCtr());

@@ -11,6 +11,7 @@
 
 class KRMMuseoVCtr;
 class KRMSeccionVCtr;
+class KRMVentasVCtr;
 class QFrame;
 class QLabel;
 class QStackedWidget;
@@ -39,7 +40,7 @@ public:
     KRMSeccionVCtr* muestrasVCtr();
     KRMSeccionVCtr* prensaVCtr();
     KRMSeccionVCtr* contratosVCtr();
-    KRMSeccionVCtr* ventasVCtr();
+    KRMVentasVCtr* ventasVCtr();
     KRMMuseoVCtr* museoVCtr();
 
     kit::undo::UndoManager* windowWillReturnUndoManager();
@@ -73,7 +74,8 @@ private:
     void iluminarBoton(const QString& titulo);
 
     std::unique_ptr<KRMSeccionVCtr> obrasVCtr_, coleccionesVCtr_, contactosVCtr_, concursosVCtr_,
-        muestrasVCtr_, prensaVCtr_, contratosVCtr_, ventasVCtr_;
+        muestrasVCtr_, prensaVCtr_, contratosVCtr_;
+    std::unique_ptr<KRMVentasVCtr> ventasVCtr_;
     std::unique_ptr<KRMMuseoVCtr> museoVCtr_;
     QPointer<QToolBar> barraInstalada_;
 };

@@ -1,0 +1,1023 @@
+#include "VCtr/KRMVentasVCtr.h"
+
+#include "format/KRMFormatoMoneda.h"
+#include "shell/KRMBundle.h"
+#include "shell/KRMDelegado.h"
+#include "store/KRMContrladorMatrizConFotos.h"
+#include "store/KRMObraMO.h"
+#include "store/KRMOperacionEncMO.h"
+
+#include "kit/bind/Bind.h"
+#include "kit/bind/Tables.h"
+#include "kit/controllers/Observation.h"
+#include "kit/data/Decimal.h"
+#include "kit/data/Numbers.h"
+#include "kit/data/Predicate.h"
+#include "kit/data/SortDescriptor.h"
+#include "kit/format/NumberFormatter.h"
+#include "kit/ui/Popover.h"
+#include "kit/undo/UndoManager.h"
+
+#include <QAbstractButton>
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <cmath>
+
+namespace {
+
+using kit::controllers::ArrayController;
+using kit::data::Decimal;
+using kit::data::Object;
+using kit::data::ObjectList;
+
+const QString kListado = QStringLiteral("Listado");
+const QString kFactura = QStringLiteral("Factura");
+
+double finito(double valor) {
+    return std::isfinite(valor) ? valor : 0;
+}
+
+// A stored number as a double; what is absent, not a number or not finite counts 0.
+double numero(const QVariant& valor) {
+    return kit::isNumber(valor) ? finito(kit::doubleValue(valor)) : 0;
+}
+
+// The exact decimal of a stored number: a decimal as it is, a double by its shortest round-trip
+// text (0.175 stays 0.175), anything else 0.
+Decimal decimal(const QVariant& valor) {
+    if (kit::isDecimal(valor)) return valor.value<Decimal>();
+    return Decimal::fromDouble(numero(valor));
+}
+
+// Only a value equal to true counts.
+bool esVerdadero(const QVariant& valor) {
+    return kit::isNumber(valor) && kit::doubleValue(valor) == 1;
+}
+
+// Writes `valor` only when it differs from what is stored (an absent or not-a-number value always
+// differs), so that a document that is already current gets no change and no undo step.
+void escribir(Object* registro, const char* clave, double valor) {
+    const QVariant actual = registro->value(QLatin1String(clave));
+    if (kit::isNumber(actual) && kit::doubleValue(actual) == valor) return;
+    registro->setValue(QLatin1String(clave), valor);
+}
+
+QString identificadorDe(const QWidget* item) {
+    const QVariant identificador = item ? item->property("identifier") : QVariant();
+    return identificador.typeId() == QMetaType::QString ? identificador.toString() : QString();
+}
+
+QList<KRMOperacionEncMO*> comoFacturas(const ObjectList& objetos) {
+    QList<KRMOperacionEncMO*> facturas;
+    for (Object* objeto : objetos)
+        if (auto* factura = dynamic_cast<KRMOperacionEncMO*>(objeto)) facturas.append(factura);
+    return facturas;
+}
+
+ObjectList comoObjetos(const QList<KRMOperacionEncMO*>& facturas) {
+    ObjectList objetos;
+    for (KRMOperacionEncMO* factura : facturas)
+        if (factura) objetos.append(factura);
+    return objetos;
+}
+
+QVariant objeto(Object* registro) {
+    return QVariant::fromValue<Object*>(registro);
+}
+
+// Rates and percentages are fractions in the store and per cent on screen; "10" and "10%" both
+// read as 0.1.
+class FormatoPorcentaje : public kit::Formatter {
+public:
+    FormatoPorcentaje() {
+        porcentaje_.setNumberStyle(kit::NumberFormatter::Style::Percent);
+        porcentaje_.setMaximumFractionDigits(2);
+        numero_.setMaximumFractionDigits(4);
+        numero_.setLenient(true);
+    }
+
+    QString stringForObjectValue(const QVariant& valor) const override {
+        return porcentaje_.stringForObjectValue(kit::isDecimal(valor) ? QVariant(kit::doubleValue(valor))
+                                                                      : valor);
+    }
+
+    bool getObjectValue(QVariant* valor, const QString& texto, QString* error) const override {
+        const QString limpio = texto.trimmed();
+        if (limpio.endsWith(porcentaje_.locale().percent()))
+            return porcentaje_.getObjectValue(valor, limpio, error);
+        QVariant leido;
+        if (!numero_.getObjectValue(&leido, limpio, error)) return false;
+        *valor = leido.isValid() ? QVariant(kit::doubleValue(leido) / 100.0) : QVariant();
+        return true;
+    }
+
+private:
+    kit::NumberFormatter porcentaje_;
+    kit::NumberFormatter numero_;
+};
+
+// Amounts show in the currency of the user's locale; a plain number is taken too, also in a locale
+// that has no currency symbol.
+class FormatoImporte : public kit::Formatter {
+public:
+    FormatoImporte() {
+        simple_.setMaximumFractionDigits(2);
+        simple_.setLenient(true);
+    }
+
+    QString stringForObjectValue(const QVariant& valor) const override {
+        return moneda_.stringForObjectValue(kit::isDecimal(valor) ? QVariant(kit::doubleValue(valor))
+                                                                  : valor);
+    }
+
+    bool getObjectValue(QVariant* valor, const QString& texto, QString* error) const override {
+        return moneda_.getObjectValue(valor, texto, nullptr) || simple_.getObjectValue(valor, texto, error);
+    }
+
+private:
+    KRMFormatoMoneda moneda_;
+    kit::NumberFormatter simple_;
+};
+
+std::shared_ptr<const kit::Formatter> formatoMoneda() {
+    static const auto formato = std::make_shared<FormatoImporte>();
+    return formato;
+}
+
+std::shared_ptr<const kit::Formatter> formatoPorcentaje() {
+    static const auto formato = std::make_shared<FormatoPorcentaje>();
+    return formato;
+}
+
+std::shared_ptr<const kit::Formatter> formatoNumero(int decimales) {
+    auto formato = std::make_shared<kit::NumberFormatter>();
+    formato->setMaximumFractionDigits(decimales);
+    formato->setLenient(true);
+    return formato;
+}
+
+kit::bind::Options con(std::shared_ptr<const kit::Formatter> formato) {
+    kit::bind::Options opciones;
+    opciones.formatter = std::move(formato);
+    return opciones;
+}
+
+kit::bind::Options sinNada(const QString& nada) {
+    kit::bind::Options opciones;
+    opciones.nullPlaceholder = nada;
+    return opciones;
+}
+
+kit::bind::Column columna(const QString& titulo, const char* clave,
+                          std::shared_ptr<const kit::Formatter> formato = nullptr, bool editable = false) {
+    kit::bind::Column c;
+    c.title = titulo;
+    c.keyPath = QLatin1String(clave);
+    c.options.formatter = std::move(formato);
+    c.editable = editable;
+    if (c.options.formatter) c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return c;
+}
+
+// The documents. The one filter the section sets is the list's date range, "fecha>=%@ and
+// fecha<=%@": this arranges by it reading each date once, the same result as the predicate at a
+// fraction of its cost over the documents of many years.
+class MatrizDeVentas final : public ArrayController {
+public:
+    void filtrarPorFechas(const QDateTime& desde, const QDateTime& hasta) {
+        rango_ = {desde, hasta};
+        setFilterPredicate(
+            kit::data::Predicate::parse(QStringLiteral("fecha>=%@ and fecha<=%@"), {desde, hasta}));
+    }
+
+    ObjectList arrangeObjects(const ObjectList& objetos) const override {
+        if (filterPredicate().isNull() || !rango_.first.isValid())
+            return ArrayController::arrangeObjects(objetos);
+        const qint64 desde = rango_.first.toMSecsSinceEpoch(), hasta = rango_.second.toMSecsSinceEpoch();
+        ObjectList arreglados;
+        for (Object* objeto : objetos) {
+            // Documents without a date do not pass.
+            const QVariant fecha = objeto->value(QStringLiteral("fecha"));
+            if (fecha.typeId() != QMetaType::QDateTime) continue;
+            const qint64 cuando = fecha.toDateTime().toMSecsSinceEpoch();
+            if (cuando >= desde && cuando <= hasta) arreglados.append(objeto);
+        }
+        kit::data::sortStable(arreglados, sortDescriptors());
+        return arreglados;
+    }
+
+private:
+    std::pair<QDateTime, QDateTime> rango_;
+};
+
+// The document list: the section answers its rows and records, this says how a record looks. Rows
+// are read as they are painted, so a long list costs nothing until it shows.
+class Listado : public QAbstractTableModel {
+public:
+    Listado(KRMVentasVCtr* ventas, QTableView* tabla)
+        : QAbstractTableModel(tabla)
+        , ventas_(ventas)
+        , tabla_(tabla) {}
+
+    static constexpr const char* claves[] = {"numero_comprobante", "fecha", "destino_rel.nombreCompleto",
+                                             "total", "saldo"};
+
+    int rowCount(const QModelIndex& padre) const override {
+        return padre.isValid() ? 0 : ventas_->numberOfRowsInTableView(tabla_);
+    }
+    int columnCount(const QModelIndex& padre) const override {
+        return padre.isValid() ? 0 : int(std::size(claves));
+    }
+
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override {
+        if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole) return {};
+        const QString titulos[] = {KRMVentasVCtr::tr("Number"), KRMVentasVCtr::tr("Date"),
+                                   KRMVentasVCtr::tr("Buyer"), KRMVentasVCtr::tr("Total"),
+                                   KRMVentasVCtr::tr("Balance")};
+        return seccion >= 0 && seccion < int(std::size(titulos)) ? QVariant(titulos[seccion]) : QVariant();
+    }
+
+    QVariant data(const QModelIndex& indice, int rol) const override {
+        const int columna = indice.column();
+        if (rol == Qt::TextAlignmentRole)
+            return QVariant::fromValue(columna >= 3 ? Qt::AlignRight | Qt::AlignVCenter
+                                                    : Qt::AlignLeft | Qt::AlignVCenter);
+        if (rol != Qt::DisplayRole) return {};
+        Object* registro = kit::data::objectFrom(ventas_->tableView(tabla_, columna, indice.row()));
+        if (!registro) return {};
+        const QVariant valor = registro->valueForKeyPath(QLatin1String(claves[columna]));
+        if (columna >= 3) return formatoMoneda()->stringForObjectValue(valor);
+        return kit::bind::textFor(valor, {});
+    }
+
+    void recargar() {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    KRMVentasVCtr* ventas_;
+    QTableView* tabla_;
+};
+
+} // namespace
+
+KRMVentasVCtr::KRMVentasVCtr(const QString&, QObject* parent)
+    : FormViewController(parent)
+    , obraSelectorPopover(std::make_unique<kit::ui::Popover>()) {
+    QPointer<KRMVentasVCtr> yo(this);
+    delegadoSelector_ = KRMObraSelectorDelegadoProtocolo::llamando([yo](KRMObraMO* obra) {
+        if (yo) yo->obraHaSidoElegidaEnSelector(obra);
+    });
+}
+
+KRMVentasVCtr::~KRMVentasVCtr() {
+    // The tables and bindings ask the controllers while the view goes.
+    if (isViewLoaded()) delete view();
+}
+
+// What the view file connects: the outlets, the section's controllers on the shared context, the
+// tables, the controls bound to the selected document, line, tax line and payment, and the actions.
+void KRMVentasVCtr::connectForm() {
+    ventasTableView = ui.ventasTableView;
+    opDetTableView = ui.opDetTableView;
+    impuestosTableView = ui.impuestosTableView;
+    pagosTableView = ui.pagosTableView;
+    panel = ui.panel;
+    impuestosTxt = ui.impuestosTxt;
+    fechaDesde = ui.fechaDesde;
+    fechaHasta = ui.fechaHasta;
+    selectorObraBtn = ui.selectorObraBtn;
+    panel->tabBar()->hide();
+
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
+    const auto entidad = [contexto](const char* nombre) {
+        auto matriz = std::make_unique<ArrayController>();
+        matriz->setEntityName(QLatin1String(nombre));
+        matriz->setManagedObjectContext(contexto);
+        return matriz;
+    };
+    matrizOpEnc = std::make_unique<MatrizDeVentas>();
+    matrizOpEnc->setEntityName(QStringLiteral("Operacion_enc"));
+    matrizOpEnc->setManagedObjectContext(contexto);
+    matrizTipoImpuesto = entidad("Tipo_impuesto");
+    matrizObrasMae = entidad("Obras");
+    matrizFletesMae = entidad("Fletes");
+    matrizTipoPagosMae = entidad("Tipo_pago");
+    matrizContactosMae = entidad("Contactos");
+    // The parts of a document are its own: removing one deletes it.
+    const auto parte = [&](const char* nombre, const char* relacion) {
+        auto matriz = entidad(nombre);
+        matriz->bindContentSet(matrizOpEnc.get(), QStringLiteral("selection.") + QLatin1String(relacion),
+                               true);
+        return matriz;
+    };
+    matrizOpDet = parte("Operacion_det", "operacion_det_rel");
+    matrizImpuestos = parte("Impuestos", "impuestos_rel");
+    matrizPagos = parte("Pagos", "pagos_rel");
+    matrizConfiguracion = delegado ? delegado->matrizConfiguracion() : nullptr;
+
+    // The toolbar: the two tabs and the title.
+    barraTool = new QToolBar;
+    barraTool->setObjectName(QStringLiteral("VentasToolbar"));
+    barraTool->setMovable(false);
+    barraTool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    listaVentasTI = barraTool->addAction(tr("Sales List"), this, [this] { mostrarListarFactura(); });
+    listaVentasTI->setObjectName(QStringLiteral("listaVentasTI"));
+    facturaTI = barraTool->addAction(tr("Invoice"), this, [this] { mostrarFactura(); });
+    facturaTI->setObjectName(QStringLiteral("facturaTI"));
+    auto* relleno = new QWidget;
+    relleno->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    barraTool->addWidget(relleno);
+    tituloToolbarLb = new QLabel(tr("Sales"));
+    tituloToolbarLb->setObjectName(QStringLiteral("tituloToolbarLb"));
+    tituloToolbarLb->setStyleSheet(
+        QStringLiteral("font-weight: bold; font-size: 14pt; padding-right: 12px;"));
+    barraTool->addWidget(tituloToolbarLb);
+    setToolbar(barraTool);
+
+    ventasTableView->setModel(new Listado(this, ventasTableView));
+    connect(ventasTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { seguirSeleccionListado(); });
+    ventasTableView->horizontalHeader()->setSectionsClickable(true);
+    connect(ventasTableView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int columna) { ordenarListado(columna); });
+    const auto moneda = formatoMoneda();
+    kit::bind::table(opDetTableView, matrizOpDet.get(),
+                     {columna(tr("Artwork"), "obra_rel.nombre"), columna(tr("Code"), "obra_rel.codigoSetter"),
+                      columna(tr("Quantity"), "cantidadSetter", formatoNumero(2), true),
+                      columna(tr("Price"), "precioSetter", moneda, true),
+                      columna(tr("Discount"), "descuentoSetter", moneda, true),
+                      columna(tr("Amount"), "importe", moneda)});
+    kit::bind::table(impuestosTableView, matrizImpuestos.get(),
+                     {columna(tr("Tax"), "tipo_impuesto_rel.nombre"),
+                      columna(tr("Rate"), "tasa", formatoPorcentaje(), true),
+                      columna(tr("Fixed amount"), "importeFijo", moneda, true),
+                      columna(tr("Amount"), "importe", moneda)});
+    kit::bind::table(pagosTableView, matrizPagos.get(),
+                     {columna(tr("Date"), "fecha"), columna(tr("Type"), "tipo_pago_rel.nombre"),
+                      columna(tr("Amount"), "importe", moneda, true)});
+    // Fixed widths but for the one column of names, which takes the rest: measuring every row of a
+    // long list would cost more than showing it.
+    const std::pair<QTableView*, std::vector<int>> anchos[] = {
+        {ventasTableView, {90, 170, -1, 130, 130}},
+        {opDetTableView, {-1, 90, 80, 110, 100, 110}},
+        {impuestosTableView, {-1, 90, 110, 110}},
+        {pagosTableView, {170, -1, 120}},
+    };
+    for (const auto& [tabla, columnas] : anchos) {
+        QHeaderView* cabecera = tabla->horizontalHeader();
+        for (int i = 0; i < int(columnas.size()); ++i) {
+            if (columnas[size_t(i)] < 0) {
+                cabecera->setSectionResizeMode(i, QHeaderView::Stretch);
+            } else {
+                cabecera->setSectionResizeMode(i, QHeaderView::Interactive);
+                cabecera->resizeSection(i, columnas[size_t(i)]);
+            }
+        }
+        tabla->verticalHeader()->hide();
+        tabla->setWordWrap(false);
+    }
+    ventasTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    conectarControles();
+}
+
+void KRMVentasVCtr::conectarControles() {
+    using namespace kit::bind;
+    ArrayController* enc = matrizOpEnc.get();
+    const auto moneda = formatoMoneda();
+    const auto porcentaje = formatoPorcentaje();
+
+    // The document.
+    value(ui.numeroTF, enc, QStringLiteral("selection.numero_comprobante"), con(formatoNumero(0)));
+    value(ui.fechaDE, enc, QStringLiteral("selection.fecha"));
+    value(ui.vencimientoDE, enc, QStringLiteral("selection.vencimiento"));
+    content(ui.compradorCB, matrizContactosMae.get(), QStringLiteral("nombreCompleto"),
+            sinNada(tr("No buyer")));
+    selectedObject(ui.compradorCB, enc, QStringLiteral("selection.destino_rel"));
+    content(ui.fleteCB, matrizFletesMae.get(), QStringLiteral("nombre"), sinNada(tr("No carrier")));
+    selectedObject(ui.fleteCB, enc, QStringLiteral("selection.fletes_rel"));
+    value(ui.fleteGuiaTF, enc, QStringLiteral("selection.flete_guia"));
+    value(ui.fleteCostoTF, enc, QStringLiteral("selection.flete_costo"), con(moneda));
+    value(ui.otrosCargosTextoTF, enc, QStringLiteral("selection.otros_cargos_texto"));
+    value(ui.otrosCargosTF, enc, QStringLiteral("selection.otros_cargos"), con(moneda));
+    value(ui.descuentoPorcentajeTF, enc, QStringLiteral("selection.descuentoPorcentaje"), con(porcentaje));
+    value(ui.descuentoAutomaticoCB, enc, QStringLiteral("selection.descuentoAutomatico"));
+    value(ui.descuentoTF, enc, QStringLiteral("selection.descuento"), con(moneda));
+    value(ui.notasTE, enc, QStringLiteral("selection.notas"));
+
+    // The totals, read only.
+    const std::pair<QWidget*, const char*> totales[] = {
+        {ui.netoLb, "selection.neto"},          {ui.descuentoTotalLb, "selection.descuento"},
+        {ui.subTotalLb, "selection.sub_total"}, {ui.impuestosTxt, "selection.total_impuestos"},
+        {ui.totalLb, "selection.total"},        {ui.pagosLb, "selection.total_pagos"},
+        {ui.saldoLb, "selection.saldo"},
+    };
+    for (const auto& [control, clave] : totales) {
+        Options opciones = con(moneda);
+        opciones.conditionallySetsEnabled = false;
+        opciones.noSelectionPlaceholder.clear();
+        if (auto* etiqueta = qobject_cast<QLabel*>(control))
+            value(etiqueta, enc, QLatin1String(clave), opciones);
+        else if (auto* campo = qobject_cast<QLineEdit*>(control))
+            value(campo, enc, QLatin1String(clave), opciones);
+    }
+
+    // The selected line.
+    ArrayController* det = matrizOpDet.get();
+    content(ui.obraCB, matrizObrasMae.get(), QStringLiteral("nombre"), sinNada(tr("No artwork")));
+    selectedObject(ui.obraCB, det, QStringLiteral("selection.obraSetter"));
+    value(ui.cantidadTF, det, QStringLiteral("selection.cantidadSetter"), con(formatoNumero(2)));
+    value(ui.precioTF, det, QStringLiteral("selection.precioSetter"), con(moneda));
+    value(ui.descuentoLineaTF, det, QStringLiteral("selection.descuentoSetter"), con(moneda));
+    value(ui.notasLineaTF, det, QStringLiteral("selection.notas"));
+
+    // The selected tax line.
+    ArrayController* imp = matrizImpuestos.get();
+    content(ui.tipoImpuestoCB, matrizTipoImpuesto.get(), QStringLiteral("nombre"),
+            sinNada(tr("No tax type")));
+    selectedObject(ui.tipoImpuestoCB, imp, QStringLiteral("selection.tipo_impuesto_rel"));
+    value(ui.tasaTF, imp, QStringLiteral("selection.tasa"), con(porcentaje));
+    value(ui.importeFijoTF, imp, QStringLiteral("selection.importeFijo"), con(moneda));
+
+    // The selected payment.
+    ArrayController* pag = matrizPagos.get();
+    value(ui.fechaPagoDE, pag, QStringLiteral("selection.fecha"));
+    content(ui.tipoPagoCB, matrizTipoPagosMae.get(), QStringLiteral("nombre"), sinNada(tr("No type")));
+    selectedObject(ui.tipoPagoCB, pag, QStringLiteral("selection.tipo_pago_rel"));
+    value(ui.importePagoTF, pag, QStringLiteral("selection.importe"), con(moneda));
+    value(ui.notasPagoTF, pag, QStringLiteral("selection.notas"));
+
+    // What needs a document, a line, a tax line or a payment.
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui.borrarFacturaBtn), static_cast<QWidget*>(ui.agregarOpDetBtn),
+          static_cast<QWidget*>(ui.selectorObraBtn), static_cast<QWidget*>(ui.agregarImpuestoBtn),
+          static_cast<QWidget*>(ui.agregarPagoBtn), static_cast<QWidget*>(ui.pagarBtn)})
+        enabled(control, enc, QStringLiteral("selection"));
+    enabled(ui.borrarOpDetBtn, det, QStringLiteral("canRemove"));
+    enabled(ui.borrarImpuestoBtn, imp, QStringLiteral("canRemove"));
+    enabled(ui.borrarPagoBtn, pag, QStringLiteral("canRemove"));
+
+    // Actions. A control's own binding writes first, then its action runs.
+    const auto boton = [this](QAbstractButton* b, auto accion) {
+        connect(b, &QAbstractButton::clicked, this, accion);
+    };
+    boton(ui.agregarFacturaBtn, [this] { agregarFactura(); });
+    boton(ui.agregarFacturaListaBtn, [this] { agregarFactura(); });
+    boton(ui.borrarFacturaBtn, [this] { borrarFactura(); });
+    boton(ui.listarFacturasBtn, [this] { mostrarListarFactura(); });
+    boton(ui.filtrarVentasBtn, [this] { filtrarVentas(); });
+    boton(ui.abrirFacturaBtn, [this] {
+        const QModelIndexList filas = ventasTableView->selectionModel()->selectedRows();
+        if (!filas.isEmpty()) abrirFila(filas.first().row());
+    });
+    boton(ui.agregarOpDetBtn, [this] { agregarOpDet(); });
+    boton(ui.borrarOpDetBtn, [this] { quitar(matrizOpDet.get(), tr("Delete Line")); });
+    boton(ui.selectorObraBtn, [this] { abrirObraSelector(selectorObraBtn); });
+    boton(ui.agregarImpuestoBtn, [this] { agregarParte(matrizImpuestos.get()); });
+    boton(ui.borrarImpuestoBtn, [this] { quitar(matrizImpuestos.get(), tr("Delete Tax")); });
+    boton(ui.agregarPagoBtn, [this] { agregarParte(matrizPagos.get()); });
+    boton(ui.borrarPagoBtn, [this] { quitar(matrizPagos.get(), tr("Delete Payment")); });
+    boton(ui.pagarBtn, [this] { pagar(); });
+    connect(ui.compradorCB, &QComboBox::activated, this, [this] { elegirComprador(); });
+    connect(ui.obraCB, &QComboBox::activated, this, [this] { elegirObra(); });
+    connect(ui.tipoImpuestoCB, &QComboBox::activated, this, [this] { elegirImpuesto(); });
+    connect(ui.numeroTF, &QLineEdit::editingFinished, this, [this] { validarNumeroFactura(ui.numeroTF); });
+    // The amounts of the document that the sub-total and so the taxes depend on.
+    for (QLineEdit* campo : {ui.fleteCostoTF, ui.otrosCargosTF, ui.descuentoPorcentajeTF, ui.descuentoTF})
+        connect(campo, &QLineEdit::editingFinished, this, [this] { recalcular(); });
+    connect(ui.descuentoAutomaticoCB, &QCheckBox::clicked, this, [this] { recalcular(); });
+    // The list follows its pickers as the user changes them.
+    for (QDateTimeEdit* fecha : {fechaDesde.data(), fechaHasta.data()})
+        connect(fecha, &QDateTimeEdit::dateChanged, this, [this] { filtrarVentas(); });
+    connect(ventasTableView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& indice) {
+        filaCliqueada_ = indice.row();
+        dobleClickEnVentaListado();
+    });
+    connect(panel, &QTabWidget::currentChanged, this,
+            [this](int indice) { tabView(panel, panel->widget(indice)); });
+}
+
+void KRMVentasVCtr::viewDidLoad() {
+    matrizTipoImpuesto->fetchWithRequest(nullptr, false, nullptr);
+    observar();
+
+    matrizOpEnc->setSortDescriptors({{QStringLiteral("numero_comprobante"), false}});
+    ventasTableView->horizontalHeader()->setSortIndicatorShown(true);
+    ventasTableView->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    matrizOpDet->setSortDescriptors({{QStringLiteral("importe"), true}});
+    matrizImpuestos->setSortDescriptors({{QStringLiteral("tipo_impuesto_rel.nombre"), true}});
+    matrizPagos->setSortDescriptors({{QStringLiteral("fecha"), true}});
+    matrizObrasMae->setSortDescriptors({{QStringLiteral("nombre"), true}});
+    matrizContactosMae->setSortDescriptors({{QStringLiteral("nombreCompleto"), true}});
+    matrizFletesMae->setSortDescriptors({{QStringLiteral("nombre"), true}});
+
+    mostrarFactura();
+    tabView(panel, panel->currentWidget());
+}
+
+void KRMVentasVCtr::observar() {
+    using kit::controllers::observe;
+    observe(matrizOpDet.get(), QStringLiteral("selection.importe"), this,
+            [this] { cambioSeleccionImporte(); });
+    // A payment's amount edited in place counts as much as one added or removed.
+    observe(matrizPagos.get(), QStringLiteral("arrangedObjects.importe"), this,
+            [this] { cambioArrangedPagos(); });
+    observe(matrizImpuestos.get(), QStringLiteral("arrangedObjects.importe"), this,
+            [this] { cambioArrangedImpuesto(); });
+    // The rate and the fixed amount of a tax line, edited in its table, change its amount.
+    for (const char* clave : {"arrangedObjects.tasa", "arrangedObjects.importeFijo"})
+        observe(matrizImpuestos.get(), QLatin1String(clave), this, [this] { recalcular(); });
+    observe(matrizOpEnc.get(), QStringLiteral("arrangedObjects"), this, [this] { cambioArrangedVenta(); });
+    observe(matrizOpEnc.get(), QStringLiteral("selectionIndexes"), this,
+            [this] { mostrarSeleccionListado(); });
+    observe(matrizOpDet.get(), QStringLiteral("arrangedObjects"), this, [this] { cambioArrangedOpDet(); });
+}
+
+void KRMVentasVCtr::cambioSeleccionImporte() {
+    recalcular();
+}
+
+void KRMVentasVCtr::cambioArrangedPagos() {
+    recargar(pagosTableView);
+    recalcular();
+}
+
+void KRMVentasVCtr::cambioArrangedImpuesto() {
+    recargar(impuestosTableView);
+    recalcular();
+}
+
+void KRMVentasVCtr::cambioArrangedOpDet() {
+    recargar(opDetTableView);
+}
+
+void KRMVentasVCtr::cambioArrangedVenta() {
+    recargar(ventasTableView);
+}
+
+// The tables' models follow their controllers row by row; what is left is to repaint.
+void KRMVentasVCtr::recargar(QTableView* tabla) {
+    if (!tabla) return;
+    if (auto* listado = dynamic_cast<Listado*>(tabla->model())) {
+        mostrandoSeleccion_ = true;
+        listado->recargar();
+        mostrandoSeleccion_ = false;
+        mostrarSeleccionListado();
+    }
+    tabla->viewport()->update();
+}
+
+// The list's selection is the documents' selection, both ways.
+void KRMVentasVCtr::seguirSeleccionListado() {
+    if (mostrandoSeleccion_ || !matrizOpEnc) return;
+    QList<int> filas;
+    for (const QModelIndex& indice : ventasTableView->selectionModel()->selectedRows())
+        filas.append(indice.row());
+    std::sort(filas.begin(), filas.end());
+    if (filas == matrizOpEnc->selectionIndexes()) return;
+    mostrandoSeleccion_ = true;
+    matrizOpEnc->setSelectionIndexes(filas);
+    mostrandoSeleccion_ = false;
+}
+
+void KRMVentasVCtr::mostrarSeleccionListado() {
+    if (mostrandoSeleccion_ || !ventasTableView || !matrizOpEnc) return;
+    QAbstractItemModel* modelo = ventasTableView->model();
+    QItemSelection filas;
+    for (int fila : matrizOpEnc->selectionIndexes())
+        filas.select(modelo->index(fila, 0), modelo->index(fila, modelo->columnCount() - 1));
+    mostrandoSeleccion_ = true;
+    ventasTableView->selectionModel()->select(filas, QItemSelectionModel::ClearAndSelect);
+    if (!filas.isEmpty())
+        ventasTableView->selectionModel()->setCurrentIndex(filas.first().topLeft(),
+                                                           QItemSelectionModel::NoUpdate);
+    mostrandoSeleccion_ = false;
+}
+
+// A click on a column's title sorts by it; a second click turns the order round.
+void KRMVentasVCtr::ordenarListado(int columna) {
+    if (!matrizOpEnc || columna < 0 || columna >= int(std::size(Listado::claves))) return;
+    const QString clave = QLatin1String(Listado::claves[columna]);
+    const QList<kit::data::SortDescriptor> actuales = matrizOpEnc->sortDescriptors();
+    const bool ascendente =
+        !(actuales.size() == 1 && actuales.first().keyPath == clave && actuales.first().ascending);
+    matrizOpEnc->setSortDescriptors({{clave, ascendente}});
+    ventasTableView->horizontalHeader()->setSortIndicator(columna, ascendente ? Qt::AscendingOrder
+                                                                              : Qt::DescendingOrder);
+}
+
+KRMOperacionEncMO* KRMVentasVCtr::facturaElegida() const {
+    if (!matrizOpEnc) return nullptr;
+    const ObjectList elegidas = matrizOpEnc->selectedObjects();
+    return elegidas.isEmpty() ? nullptr : dynamic_cast<KRMOperacionEncMO*>(elegidas.first());
+}
+
+void KRMVentasVCtr::recalcular() {
+    KRMOperacionEncMO* factura = facturaElegida();
+    if (!factura) return;
+    // Undo and redo put back the totals that were stored with each edit; recomputing halfway through
+    // would only record the same values again.
+    kit::data::Context* contexto = factura->context();
+    kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr;
+    if (deshacer && (deshacer->isUndoing() || deshacer->isRedoing())) return;
+
+    // 1. Net amount.
+    const double neto = numero(factura->valueForKeyPath(QStringLiteral("operacion_det_rel.@sum.importe")));
+    escribir(factura, "neto", neto);
+
+    // 2. Automatic discount, a fraction of the net amount.
+    if (esVerdadero(factura->value(QStringLiteral("descuentoAutomatico"))))
+        escribir(factura, "descuento",
+                 finito(numero(factura->value(QStringLiteral("descuentoPorcentaje"))) * neto));
+
+    // 3. Each tax line: fixed amount plus rate times its document's sub-total, exactly, to the cent.
+    // The document's own lines, in the list's order: the list may still show the lines of the
+    // document selected before while it follows a new selection.
+    ObjectList impuestos;
+    const ObjectList propios = factura->toMany(QStringLiteral("impuestos_rel"));
+    for (Object* impuesto : matrizImpuestos ? matrizImpuestos->arrangedObjects() : ObjectList())
+        if (propios.contains(impuesto)) impuestos.append(impuesto);
+    for (Object* impuesto : propios)
+        if (!impuestos.contains(impuesto)) impuestos.append(impuesto);
+    for (Object* impuesto : impuestos)
+        escribir(impuesto, "importe", finito(importeImpuesto(*impuesto).toDouble()));
+
+    // 4. and 5. The tax and payment totals.
+    escribir(factura, "total_impuestos",
+             numero(factura->valueForKeyPath(QStringLiteral("impuestos_rel.@sum.importe"))));
+    escribir(factura, "total_pagos",
+             numero(factura->valueForKeyPath(QStringLiteral("pagos_rel.@sum.importe"))));
+}
+
+Decimal KRMVentasVCtr::importeImpuesto(const Object& impuesto) {
+    Object* documento = impuesto.toOne(QStringLiteral("operacion_enc_rel"));
+    const Decimal subTotal = documento ? decimal(documento->value(QStringLiteral("sub_total"))) : Decimal();
+    return (decimal(impuesto.value(QStringLiteral("importeFijo"))) +
+            decimal(impuesto.value(QStringLiteral("tasa"))) * subTotal)
+        .rounded(2);
+}
+
+// -- Tabs and the toolbar
+
+void KRMVentasVCtr::tabView(QTabWidget*, QWidget* tabViewItem) {
+    const QString identificador = identificadorDe(tabViewItem);
+    if (identificador.isEmpty()) return;
+    const auto imagen = [](const char* nombre) {
+        return QIcon(QPixmap::fromImage(KRMBundle::imagenNombrada(QLatin1String(nombre))));
+    };
+    if (facturaTI) facturaTI->setIcon(imagen(identificador == kFactura ? "factura_luz" : "factura"));
+    if (listaVentasTI)
+        listaVentasTI->setIcon(imagen(identificador == kListado ? "lista_ventas_luz" : "lista_ventas"));
+    if (tituloToolbarLb)
+        tituloToolbarLb->setText(identificador == kFactura   ? tr("Invoice")
+                                 : identificador == kListado ? tr("Sales List")
+                                                             : tr("Sales"));
+}
+
+void KRMVentasVCtr::mostrarPestana(const QString& identificador) {
+    if (!panel) return;
+    for (int i = 0; i < panel->count(); ++i)
+        if (identificadorDe(panel->widget(i)) == identificador) panel->setCurrentIndex(i);
+}
+
+int KRMVentasVCtr::numberOfRowsInTableView(const QTableView* tableView) const {
+    const ArrayController* matriz = matrizDe(tableView);
+    return matriz ? int(matriz->arrangedObjects().size()) : 0;
+}
+
+QVariant KRMVentasVCtr::tableView(const QTableView* tableView, int, int row) const {
+    const ArrayController* matriz = matrizDe(tableView);
+    if (!matriz) return QStringLiteral("No deberia pasar");
+    const ObjectList arreglados = matriz->arrangedObjects();
+    if (row < 0 || row >= arreglados.size()) return {};
+    return objeto(arreglados.at(row));
+}
+
+ArrayController* KRMVentasVCtr::matrizDe(const QTableView* tabla) const {
+    if (!tabla) return nullptr;
+    if (tabla == ventasTableView) return matrizOpEnc.get();
+    if (tabla == opDetTableView) return matrizOpDet.get();
+    if (tabla == impuestosTableView) return matrizImpuestos.get();
+    if (tabla == pagosTableView) return matrizPagos.get();
+    return nullptr;
+}
+
+// -- The list and the showing of documents
+
+void KRMVentasVCtr::mostrarFactura() {
+    mostrarPestana(kFactura);
+    if (matrizOpEnc) matrizOpEnc->setFilterPredicate({});
+}
+
+void KRMVentasVCtr::mostrarImprimirFactura() {}
+
+void KRMVentasVCtr::mostrarListarFactura() {
+    if (!matrizOpEnc) return;
+    matrizOpEnc->fetchWithRequest(nullptr, false, nullptr);
+    KRMOperacionEncMO* factura = facturaElegida();
+    if (factura && !factura->verificada()) return;
+    // The range is taken over every document, which is what the cleared filter would arrange; the
+    // list is filtered once, to that range.
+    ponerDesdeHastaListado();
+    filtrarVentas();
+    mostrarPestana(kListado);
+}
+
+void KRMVentasVCtr::ponerDesdeHastaListado() {
+    if (!matrizOpEnc || !fechaDesde || !fechaHasta) return;
+    QDateTime primera, ultima;
+    const ObjectList documentos =
+        matrizOpEnc->filterPredicate().isNull() ? matrizOpEnc->arrangedObjects() : matrizOpEnc->content();
+    for (Object* documento : documentos) {
+        const QVariant fecha = documento->value(QStringLiteral("fecha"));
+        if (fecha.typeId() != QMetaType::QDateTime) continue;
+        const QDateTime cuando = fecha.toDateTime();
+        if (!primera.isValid() || cuando < primera) primera = cuando;
+        if (!ultima.isValid() || cuando > ultima) ultima = cuando;
+    }
+    const QDateTime ahora = QDateTime::currentDateTime();
+    if (!primera.isValid()) primera = ahora;
+    if (!ultima.isValid()) ultima = ahora;
+    const QDateTime desde = primera.toLocalTime().date().startOfDay();
+    // 23:59:59 of the last day.
+    const QDateTime hasta = ultima.toLocalTime().date().addDays(1).startOfDay().addSecs(-1);
+    if (!hasta.isValid()) return;
+    const QSignalBlocker calladoDesde(fechaDesde);
+    const QSignalBlocker calladoHasta(fechaHasta);
+    fechaDesde->setDateTime(desde);
+    fechaHasta->setDateTime(hasta);
+}
+
+void KRMVentasVCtr::filtrarVentas() {
+    if (!matrizOpEnc || !fechaDesde || !fechaHasta) return;
+    // The pickers show days: the range runs from the start of the first to 23:59:59 of the last.
+    const QDateTime desde = fechaDesde->date().startOfDay();
+    const QDateTime hasta = fechaHasta->date().addDays(1).startOfDay().addSecs(-1);
+    static_cast<MatrizDeVentas*>(matrizOpEnc.get())->filtrarPorFechas(desde, hasta);
+}
+
+void KRMVentasVCtr::mostarFacturaDetermianda(const QList<KRMOperacionEncMO*>& facturas) {
+    if (!matrizOpEnc) return;
+    matrizOpEnc->setFilterPredicate({});
+    if (kit::data::Context* contexto = matrizOpEnc->managedObjectContext()) contexto->processPendingChanges();
+    matrizOpEnc->setSelectedObjects(comoObjetos(facturas));
+    if (!facturas.isEmpty())
+        mostrarFactura();
+    else
+        mostrarListarFactura();
+}
+
+void KRMVentasVCtr::mostrarFacturaConIndice(int indice) {
+    if (!matrizOpEnc) return;
+    if (kit::data::Context* contexto = matrizOpEnc->managedObjectContext()) contexto->processPendingChanges();
+    matrizOpEnc->setSelectionIndex(indice);
+    mostrarFactura();
+}
+
+void KRMVentasVCtr::undearElegirFactura(const QList<KRMOperacionEncMO*>& facturas) {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (!delegado) return;
+    kit::data::Context* contexto = delegado->managedObjectContext();
+    if (kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr) {
+        // The documents are the context's; a step outliving one of them shows the rest.
+        QList<QPointer<KRMOperacionEncMO>> guardadas;
+        for (KRMOperacionEncMO* factura : facturas)
+            guardadas.append(factura);
+        deshacer->registerUndo(this, [this, guardadas] {
+            QList<KRMOperacionEncMO*> vivas;
+            for (const QPointer<KRMOperacionEncMO>& factura : guardadas)
+                if (factura) vivas.append(factura.data());
+            undearElegirFactura(vivas);
+        });
+    }
+    mostarFacturaDetermianda(facturas);
+}
+
+void KRMVentasVCtr::abrirFila(int fila) {
+    if (!matrizOpEnc) return;
+    matrizOpEnc->setSelectionIndex(fila);
+    mostrarPestana(kFactura);
+}
+
+void KRMVentasVCtr::abrirEditorFactura(QWidget* remitente) {
+    if (!ventasTableView) return;
+    int fila = -1;
+    if (remitente && ventasTableView->viewport()->isAncestorOf(remitente)) {
+        const QPoint centro = remitente->mapTo(ventasTableView->viewport(), remitente->rect().center());
+        fila = ventasTableView->rowAt(centro.y());
+    }
+    abrirFila(fila);
+}
+
+void KRMVentasVCtr::dobleClickEnVentaListado() {
+    abrirFila(filaCliqueada_);
+}
+
+// -- Editing
+
+qint64 KRMVentasVCtr::siguienteNumero() const {
+    // Over every document of the store, not only those the list shows: a number is never given twice.
+    qint64 mayor = 0;
+    for (Object* documento : matrizOpEnc->content()) {
+        const QVariant numeroDoc = documento->value(QStringLiteral("numero_comprobante"));
+        if (kit::isNumber(numeroDoc)) mayor = std::max(mayor, qint64(numero(numeroDoc)));
+    }
+    return mayor + 1;
+}
+
+void KRMVentasVCtr::agregarFactura() {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (!delegado || !matrizOpEnc) return;
+    kit::data::Context* contexto = delegado->managedObjectContext();
+    matrizOpEnc->fetchWithRequest(nullptr, false, nullptr);
+    KRMOperacionEncMO* actual = facturaElegida();
+    // A document without a buyer is finished first.
+    if (actual && !actual->verificada()) return;
+
+    Object* factura = contexto->insertNewObject(QStringLiteral("Operacion_enc"));
+    factura->setValue(QStringLiteral("numero_comprobante"), siguienteNumero());
+    matrizOpEnc->addObject(factura);
+
+    for (Object* tipo : matrizTipoImpuesto->arrangedObjects()) {
+        if (!esVerdadero(tipo->value(QStringLiteral("default")))) continue;
+        Object* impuesto = contexto->insertNewObject(QStringLiteral("Impuestos"));
+        impuesto->setToOne(QStringLiteral("tipo_impuesto_rel"), tipo);
+        impuesto->setValue(QStringLiteral("importeFijo"), tipo->value(QStringLiteral("importe_fijo")));
+        impuesto->setValue(QStringLiteral("tasa"), tipo->value(QStringLiteral("tasa")));
+        impuesto->setToOne(QStringLiteral("operacion_enc_rel"), factura);
+        matrizImpuestos->addObject(impuesto);
+    }
+
+    recalcular();
+    mostrarFactura();
+
+    kit::undo::UndoManager* deshacer = contexto->undoManager();
+    const QList<KRMOperacionEncMO*> elegidas = comoFacturas(matrizOpEnc->selectedObjects());
+    if (deshacer && !elegidas.isEmpty()) {
+        deshacer->registerUndo(this, [this, elegidas] { undearElegirFactura(elegidas); });
+    }
+    if (deshacer) deshacer->setActionName(tr("New Invoice"));
+}
+
+void KRMVentasVCtr::borrarFactura() {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (!delegado || !matrizOpEnc) return;
+    kit::data::Context* contexto = delegado->managedObjectContext();
+    kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr;
+    const QList<KRMOperacionEncMO*> elegidas = comoFacturas(matrizOpEnc->selectedObjects());
+    // With nothing to delete the name would go to the step before.
+    if (elegidas.isEmpty()) return;
+    if (deshacer) {
+        deshacer->registerUndo(this, [this, elegidas] { undearElegirFactura(elegidas); });
+        deshacer->setActionName(tr("Delete Invoice"));
+    }
+    // The document's lines, tax lines and payments go with it.
+    matrizOpEnc->remove();
+    mostrarListarFactura();
+}
+
+void KRMVentasVCtr::validarNumeroFactura(QObject* remitente) {
+    KRMOperacionEncMO* factura = facturaElegida();
+    if (!factura) return;
+    qint64 elegido = 0;
+    if (auto* campo = qobject_cast<QLineEdit*>(remitente)) {
+        QVariant leido;
+        if (formatoNumero(0)->getObjectValue(&leido, campo->text(), nullptr) && kit::isNumber(leido))
+            elegido = qint64(kit::doubleValue(leido));
+    } else if (remitente && kit::isNumber(remitente->property("value"))) {
+        elegido = qint64(kit::doubleValue(remitente->property("value")));
+    }
+    // Against every document, listed or not: the edited one holds the number already.
+    int conElNumero = 0;
+    for (Object* documento : matrizOpEnc->content()) {
+        const QVariant numeroDoc = documento->value(QStringLiteral("numero_comprobante"));
+        if (kit::isNumber(numeroDoc) && qint64(kit::doubleValue(numeroDoc)) == elegido) ++conElNumero;
+    }
+    if (conElNumero >= 2) factura->setValue(QStringLiteral("numero_comprobante"), siguienteNumero());
+}
+
+bool KRMVentasVCtr::hayUnaFactura() const {
+    // A part joins the one selected document; with none, or several, it would belong to none.
+    return matrizOpEnc && matrizOpEnc->selectedObjects().size() == 1;
+}
+
+void KRMVentasVCtr::agregarOpDet() {
+    kit::data::Context* contexto = matrizOpDet ? matrizOpDet->managedObjectContext() : nullptr;
+    if (!contexto || !hayUnaFactura() || agregandoLinea_) return;
+    agregandoLinea_ = true;
+    Object* linea = contexto->insertNewObject(QStringLiteral("Operacion_det"));
+    linea->setValue(QStringLiteral("cantidadSetter"), qint64(1));
+    matrizOpDet->addObject(linea);
+    if (kit::undo::UndoManager* deshacer = contexto->undoManager()) deshacer->setActionName(tr("Add Line"));
+    abrirObraSelector(selectorObraBtn);
+    agregandoLinea_ = false;
+}
+
+void KRMVentasVCtr::abrirObraSelector(QWidget* remitente) {
+    if (!matrizOpDet) return;
+    if (matrizOpDet->selectedObjects().isEmpty()) {
+        // One line per user action: a line that did not become the selected one opens nothing.
+        if (!agregandoLinea_) agregarOpDet();
+        return;
+    }
+    KRMObraSelectorVCtr::mostrarEnPopover(*obraSelectorPopover, delegadoSelector_, remitente, Qt::TopEdge);
+}
+
+void KRMVentasVCtr::obraHaSidoElegidaEnSelector(KRMObraMO* obra) {
+    const ObjectList lineas = matrizOpDet ? matrizOpDet->selectedObjects() : ObjectList();
+    if (!lineas.isEmpty() && obra) {
+        Object* linea = lineas.first();
+        linea->setValue(QStringLiteral("obraSetter"), objeto(obra));
+        linea->setValue(QStringLiteral("precioSetter"), obra->value(QStringLiteral("precio")));
+    }
+    obraSelectorPopover->performClose();
+}
+
+void KRMVentasVCtr::elegirObra() {
+    const ObjectList lineas = matrizOpDet ? matrizOpDet->selectedObjects() : ObjectList();
+    KRMOperacionEncMO* factura = facturaElegida();
+    if (lineas.isEmpty() || !factura) return;
+    Object* linea = lineas.first();
+    Object* obra = linea->toOne(QStringLiteral("obra_rel"));
+    linea->setValue(QStringLiteral("precio"), obra ? obra->value(QStringLiteral("precio")) : QVariant());
+
+    Object* comprador = factura->toOne(QStringLiteral("destino_rel"));
+    if (comprador && esVerdadero(comprador->value(QStringLiteral("galeria"))))
+        factura->setValue(QStringLiteral("descuento"),
+                          obra ? obra->value(QStringLiteral("descuentoDealer")) : QVariant());
+    else
+        factura->setValue(QStringLiteral("descuento"), 0.0);
+    // The taxes and totals follow the discount just written.
+    recalcular();
+}
+
+void KRMVentasVCtr::elegirImpuesto() {
+    const ObjectList impuestos = matrizImpuestos ? matrizImpuestos->selectedObjects() : ObjectList();
+    if (impuestos.isEmpty()) return;
+    Object* impuesto = impuestos.first();
+    Object* tipo = impuesto->toOne(QStringLiteral("tipo_impuesto_rel"));
+    impuesto->setValue(QStringLiteral("tasa"), tipo ? tipo->value(QStringLiteral("tasa")) : QVariant());
+    impuesto->setValue(QStringLiteral("importeFijo"),
+                       tipo ? tipo->value(QStringLiteral("importe_fijo")) : QVariant());
+    recalcular();
+}
+
+void KRMVentasVCtr::elegirComprador() {
+    KRMOperacionEncMO* factura = facturaElegida();
+    if (!factura) return;
+    Object* comprador = factura->toOne(QStringLiteral("destino_rel"));
+    factura->setValue(QStringLiteral("descuentoPorcentaje"),
+                      comprador ? comprador->value(QStringLiteral("descuento")) : QVariant());
+    recalcular();
+}
+
+void KRMVentasVCtr::pagar() {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    KRMOperacionEncMO* factura = facturaElegida();
+    if (!delegado || !factura) return;
+    const Decimal saldo = factura->saldo();
+    if (saldo.isZero()) return;
+    kit::data::Context* contexto = delegado->managedObjectContext();
+    Object* pago = contexto->insertNewObject(QStringLiteral("Pagos"));
+    pago->setValue(QStringLiteral("importe"), QVariant::fromValue(saldo));
+    // The payment is the document's even when several documents are selected.
+    pago->setToOne(QStringLiteral("operacion_enc_rel"), factura);
+    matrizPagos->addObject(pago);
+    if (kit::undo::UndoManager* deshacer = contexto->undoManager()) deshacer->setActionName(tr("Pay"));
+    recalcular();
+}
+
+void KRMVentasVCtr::agregarParte(ArrayController* matriz) {
+    kit::data::Context* contexto = matriz ? matriz->managedObjectContext() : nullptr;
+    if (!contexto || !hayUnaFactura()) return;
+    Object* parte = matriz->newObject();
+    if (!parte) return;
+    matriz->addObject(parte);
+    if (kit::undo::UndoManager* deshacer = contexto->undoManager()) {
+        const auto* registro = dynamic_cast<KRMRegistroMO*>(parte);
+        deshacer->setActionName(tr("Add ") + (registro ? registro->entidad() : QString()));
+    }
+}
+
+void KRMVentasVCtr::quitar(ArrayController* matriz, const QString& accion) {
+    kit::data::Context* contexto = matriz ? matriz->managedObjectContext() : nullptr;
+    if (!contexto || matriz->selectedObjects().isEmpty()) return;
+    matriz->remove();
+    if (kit::undo::UndoManager* deshacer = contexto->undoManager()) deshacer->setActionName(accion);
+    recalcular();
+}

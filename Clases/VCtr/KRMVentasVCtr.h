@@ -1,0 +1,144 @@
+#pragma once
+
+#include "VCtr/KRMObraSelectorVCtr.h"
+
+#include "kit/controllers/ArrayController.h"
+#include "kit/data/Decimal.h"
+#include "kit/ui/FormViewController.h"
+
+#include "ui_Ventas.h"
+
+#include <QAction>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class KRMContrladorMatrizConFotos;
+class KRMObraMO;
+class KRMOperacionEncMO;
+class QAbstractButton;
+class QLineEdit;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+namespace kit::ui {
+class Popover;
+}
+
+// The sales section: a list tab with the documents of a date range and an invoice tab in which one
+// document is edited with its lines, tax lines and payments. The stored totals of the selected
+// document (net, discount, each tax line's amount, the tax and payment totals) follow every edit
+// through recalcular().
+class KRMVentasVCtr : public kit::ui::FormViewController<Ui::Ventas>,
+                      public KRMObraSelectorDelegadoProtocolo {
+    Q_OBJECT
+public:
+    explicit KRMVentasVCtr(const QString& nibName = QStringLiteral("Ventas"), QObject* parent = nullptr);
+    ~KRMVentasVCtr() override;
+
+    // Controllers, made with the view.
+    std::unique_ptr<kit::controllers::ArrayController> matrizOpEnc;
+    std::unique_ptr<kit::controllers::ArrayController> matrizOpDet;
+    std::unique_ptr<kit::controllers::ArrayController> matrizTipoImpuesto;
+    std::unique_ptr<kit::controllers::ArrayController> matrizImpuestos;
+    std::unique_ptr<kit::controllers::ArrayController> matrizPagos;
+    std::unique_ptr<kit::controllers::ArrayController> matrizObrasMae;
+    std::unique_ptr<kit::controllers::ArrayController> matrizFletesMae;
+    std::unique_ptr<kit::controllers::ArrayController> matrizTipoPagosMae;
+    std::unique_ptr<kit::controllers::ArrayController> matrizContactosMae;
+    QPointer<KRMContrladorMatrizConFotos> matrizConfiguracion;
+
+    // Outlets.
+    QPointer<QToolBar> barraTool;
+    QPointer<QAction> listaVentasTI;
+    QPointer<QAction> facturaTI;
+    QPointer<QLabel> tituloToolbarLb;
+    QPointer<QTableView> ventasTableView;
+    QPointer<QTableView> opDetTableView;
+    QPointer<QTableView> impuestosTableView;
+    QPointer<QTableView> pagosTableView;
+    QPointer<QTabWidget> panel;
+    QPointer<QLineEdit> impuestosTxt;
+    QPointer<QDateTimeEdit> fechaDesde;
+    QPointer<QDateTimeEdit> fechaHasta;
+    QPointer<QAbstractButton> selectorObraBtn;
+    std::unique_ptr<kit::ui::Popover> obraSelectorPopover;
+
+    // Documents.
+    void borrarFactura();
+    void mostrarImprimirFactura();
+    void mostrarListarFactura();
+    void mostrarFactura();
+    void agregarFactura();
+    void mostrarFacturaConIndice(int indice);
+    void mostarFacturaDetermianda(const QList<KRMOperacionEncMO*>& facturas);
+    void undearElegirFactura(const QList<KRMOperacionEncMO*>& facturas);
+    // Lines, taxes, buyer, totals and payments.
+    void agregarOpDet();
+    void elegirObra();
+    void elegirImpuesto();
+    void elegirComprador();
+    void recalcular();
+    // A tax line's amount: its fixed amount plus its rate times its document's sub-total, in exact
+    // decimals, to the cent (halves away from zero); without a document, the fixed amount.
+    static kit::data::Decimal importeImpuesto(const kit::data::Object& impuesto);
+    // `remitente` holds the number just typed (its text, or its "value" property).
+    void validarNumeroFactura(QObject* remitente);
+    void pagar();
+    // The list.
+    void ponerDesdeHastaListado();
+    void filtrarVentas();
+    void dobleClickEnVentaListado();
+    // Opens the document of the row that holds `remitente`, a view inside a row of the list.
+    void abrirEditorFactura(QWidget* remitente);
+    // The tab view shows another tab; the toolbar follows.
+    void tabView(QTabWidget* tabView, QWidget* tabViewItem);
+    // The data source of the four tables: a row count, and the record of a row ("No deberia pasar"
+    // for any other table).
+    int numberOfRowsInTableView(const QTableView* tableView) const;
+    QVariant tableView(const QTableView* tableView, int column, int row) const;
+    void abrirObraSelector(QWidget* remitente);
+    void obraHaSidoElegidaEnSelector(KRMObraMO* obra) override;
+
+    // What the observations do, one for each thing observed.
+    void cambioSeleccionImporte();
+    void cambioArrangedPagos();
+    void cambioArrangedImpuesto();
+    void cambioArrangedOpDet();
+    void cambioArrangedVenta();
+
+protected:
+    void connectForm() override;
+    void viewDidLoad() override;
+
+private:
+    void conectarControles();
+    void observar();
+    void recargar(QTableView* tabla);
+    void seguirSeleccionListado();
+    void mostrarSeleccionListado();
+    void ordenarListado(int columna);
+    void mostrarPestana(const QString& identificador);
+    kit::controllers::ArrayController* matrizDe(const QTableView* tabla) const;
+    KRMOperacionEncMO* facturaElegida() const;
+    bool hayUnaFactura() const;
+    // One above the largest number of every document in the store.
+    qint64 siguienteNumero() const;
+    // Selects the listed document of that row and shows it, the list's filter kept.
+    void abrirFila(int fila);
+    void agregarParte(kit::controllers::ArrayController* matriz);
+    void quitar(kit::controllers::ArrayController* matriz, const QString& accion);
+
+    // The selector's delegate: this section, held by the selector without owning it.
+    std::shared_ptr<KRMObraSelectorDelegadoProtocolo> delegadoSelector_;
+    // Set while one user action adds a line, so that adding and opening the selector stop there.
+    bool agregandoLinea_ = false;
+    int filaCliqueada_ = -1;
+    // Set while the program, not the user, changes the list's selection.
+    bool mostrandoSeleccion_ = false;
+};
