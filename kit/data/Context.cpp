@@ -154,7 +154,7 @@ struct Context::Impl {
     }
 
     void setAttribute(Object* object, int index, const QVariant& value) {
-        QVariant& slot = object->attributes_[index];
+        QVariant& slot = object->parsedSlot(index);
         if (sameValue(slot, value)) return;
         record(Change::attribute(object, index, slot));
         noteSlot(object, index, slot, value);
@@ -441,8 +441,9 @@ bool Context::deleteObject(Object* object, Error* error) {
             if (relationship.deleteRule != DeleteRule::Deny) continue;
             for (Object* destination : destinationsOf(o, relationship)) {
                 if (!doomedSet.contains(destination)) {
-                    const QString reason = QStringLiteral("A %1 cannot be deleted while its \"%2\" is not empty.")
-                                               .arg(o->entity_->name, relationship.name);
+                    const QString reason =
+                        QStringLiteral("A %1 cannot be deleted while its \"%2\" is not empty.")
+                            .arg(o->entity_->name, relationship.name);
                     writeDiagnostic(QStringLiteral("kit.data: ") + reason);
                     setError(error, Error{errorDomain, DeleteDenied,
                                           QStringLiteral("The record cannot be deleted."), reason});

@@ -1,28 +1,31 @@
 #include "kit/data/Store.h"
 
-#include "kit/data/AttributedText.h"
+#include "kit/data/AttributeValue.h"
 #include "kit/data/Decimal.h"
 #include "kit/data/Object.h"
 
-#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryFile>
-#include <QTimeZone>
 #include <QUrl>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace kit::data {
 
 namespace {
 
 constexpr int kFormatVersion = 1;
-constexpr QDataStream::Version kDictionaryStreamVersion = QDataStream::Qt_6_4;
 
 QByteArray quoted(const QString& identifier) {
     return '"' + identifier.toUtf8().replace('"', "\"\"") + '"';
@@ -297,16 +300,9 @@ void bindValue(sqlite3_stmt* statement, int column, const QVariant& value, Attri
         bindBlob(value.toByteArray());
         break;
     case AttributeType::AttributedText:
-        bindBlob(value.value<AttributedText>().toStorage());
+    case AttributeType::Dictionary:
+        bindBlob(storedFormOf(value, type));
         break;
-    case AttributeType::Dictionary: {
-        QByteArray bytes;
-        QDataStream stream(&bytes, QIODevice::WriteOnly);
-        stream.setVersion(kDictionaryStreamVersion);
-        stream << value.toMap();
-        bindBlob(bytes);
-        break;
-    }
     }
 }
 
@@ -331,12 +327,9 @@ QVariant readValue(sqlite3_stmt* statement, int column, AttributeType type) {
         return sqlite3_column_double(statement, column);
     case AttributeType::Boolean:
         return sqlite3_column_int64(statement, column) != 0;
-    case AttributeType::Date: {
-        // Local time made through the system zone's own tables: the C library's local time
-        // re-reads the zone file for every date, which dominated opening a large store.
-        static const QTimeZone zone = QTimeZone::systemTimeZone();
-        return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, column), zone);
-    }
+    case AttributeType::Date:
+        // An instant; the object shows it in local time.
+        return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, column), Qt::UTC);
     case AttributeType::Decimal: {
         bool ok = false;
         const Decimal decimal = Decimal::fromString(textOf(statement, column), &ok);
@@ -345,26 +338,159 @@ QVariant readValue(sqlite3_stmt* statement, int column, AttributeType type) {
     case AttributeType::Binary:
         return blobOf(statement, column);
     case AttributeType::AttributedText:
-        return QVariant::fromValue(AttributedText::fromStorage(blobOf(statement, column)));
-    case AttributeType::Dictionary: {
-        const QByteArray bytes = blobOf(statement, column);
-        QDataStream stream(bytes);
-        stream.setVersion(kDictionaryStreamVersion);
-        QVariantMap map;
-        stream >> map;
-        return stream.status() == QDataStream::Ok ? QVariant(map) : QVariant();
-    }
+    case AttributeType::Dictionary:
+        return QVariant::fromValue(StoredForm{blobOf(statement, column)});
     }
     return {};
 }
 
-// The object of `objects` (in key order) with key `pk`.
-Object* findByKey(const std::vector<std::unique_ptr<Object>>& objects, qint64 pk) {
-    const auto it =
-        std::lower_bound(objects.begin(), objects.end(), pk,
-                         [](const std::unique_ptr<Object>& o, qint64 key) { return o->primaryKey() < key; });
-    return it != objects.end() && (*it)->primaryKey() == pk ? it->get() : nullptr;
+using Objects = std::vector<std::unique_ptr<Object>>;
+
+// Where the objects of an entity (in key order) are by key: an array over the span of the keys when
+// they are dense, as the keys a store gives are, else a binary search.
+class KeyIndex {
+public:
+    explicit KeyIndex(const Objects& objects)
+        : objects_(&objects) {
+        if (objects.empty()) return;
+        first_ = objects.front()->primaryKey();
+        const quint64 span = quint64(objects.back()->primaryKey()) - quint64(first_) + 1;
+        if (span > 2 * quint64(objects.size()) + 64) return;
+        dense_.assign(size_t(span), -1);
+        for (size_t i = 0; i < objects.size(); ++i)
+            dense_[size_t(quint64(objects[i]->primaryKey()) - quint64(first_))] = qint32(i);
+    }
+
+    // The position of the object with key `pk`, or -1.
+    qint32 position(qint64 pk) const {
+        if (!dense_.empty()) {
+            const quint64 at = quint64(pk) - quint64(first_);
+            return at < dense_.size() ? dense_[size_t(at)] : -1;
+        }
+        const auto it = std::lower_bound(
+            objects_->begin(), objects_->end(), pk,
+            [](const std::unique_ptr<Object>& o, qint64 key) { return o->primaryKey() < key; });
+        return it != objects_->end() && (*it)->primaryKey() == pk ? qint32(it - objects_->begin()) : -1;
+    }
+    Object* find(qint64 pk) const {
+        const qint32 at = position(pk);
+        return at < 0 ? nullptr : (*objects_)[size_t(at)].get();
+    }
+
+private:
+    const Objects* objects_;
+    qint64 first_ = 0;
+    std::vector<qint32> dense_;
+};
+
+constexpr qint64 kNoKey = std::numeric_limits<qint64>::min();
+
+// The rows of one table as read, ready to be moved into objects: keys, the attribute slots of each
+// row, and the keys of its to-one relationships (kNoKey for none).
+struct TableRows {
+    std::vector<qint64> keys;
+    std::vector<std::vector<QVariant>> attributes;
+    std::vector<qint64> links; // row-major, one per to-one relationship
+};
+
+QByteArray selectAll(const EntityDescription& entity) {
+    return "SELECT " + columnList(entity) + " FROM " + quoted(entity.name) + " ORDER BY \"pk\"";
 }
+
+// Steps the table's select to its end. Touches nothing but `rows`, so that it can run on a
+// connection and a thread of its own.
+bool readRows(sqlite3_stmt* select, const EntityDescription& entity, qint64 expected, TableRows* rows) {
+    const int attributes = int(entity.attributes.size());
+    int toOne = 0;
+    for (const RelationshipDescription& relationship : entity.relationships)
+        toOne += relationship.toMany ? 0 : 1;
+    rows->keys.reserve(size_t(expected));
+    rows->attributes.reserve(size_t(expected));
+    rows->links.reserve(size_t(expected) * size_t(toOne));
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(select)) == SQLITE_ROW) {
+        rows->keys.push_back(sqlite3_column_int64(select, 0));
+        std::vector<QVariant>& values = rows->attributes.emplace_back(size_t(attributes));
+        for (int i = 0; i < attributes; ++i)
+            values[size_t(i)] = readValue(select, i + 1, entity.attributes[i].type);
+        for (int column = attributes + 1; column <= attributes + toOne; ++column)
+            rows->links.push_back(sqlite3_column_type(select, column) == SQLITE_NULL
+                                      ? kNoKey
+                                      : sqlite3_column_int64(select, column));
+    }
+    sqlite3_reset(select);
+    return step == SQLITE_DONE;
+}
+
+// Tables at least this long are read on connections of their own, beside the others.
+constexpr qint64 kRowsReadAside = 2000;
+constexpr int kReadersAside = 3;
+
+// Reads tables on connections of their own while the caller builds objects from the others.
+class ReadersAside {
+public:
+    ReadersAside(const QString& path, const Model& model, std::vector<int> entities,
+                 const std::vector<qint64>& expected, std::vector<TableRows>& tables)
+        : path_(QFile::encodeName(path))
+        , model_(model)
+        , entities_(std::move(entities))
+        , expected_(expected)
+        , tables_(tables)
+        , outcome_(model.entities().size(), Pending) {
+        const int readers = std::min<int>(kReadersAside, int(entities_.size()));
+        for (int i = 0; i < readers; ++i)
+            threads_.emplace_back([this] { run(); });
+    }
+    ~ReadersAside() {
+        next_ = entities_.size();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+    const std::vector<int>& entities() const { return entities_; }
+    // Waits for the entity's table: true when it was read, false when the caller must read it.
+    bool wait(int entity) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return outcome_[size_t(entity)] != Pending; });
+        return outcome_[size_t(entity)] == Read;
+    }
+
+private:
+    enum Outcome : quint8 { Pending, Read, Failed };
+
+    void run() {
+        sqlite3* db = nullptr;
+        const bool opened = sqlite3_open_v2(path_.constData(), &db,
+                                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+        for (size_t at = next_++; at < entities_.size(); at = next_++) {
+            const int index = entities_[at];
+            const EntityDescription& entity = *model_.entities()[size_t(index)];
+            sqlite3_stmt* select = nullptr;
+            const QByteArray sql = selectAll(entity);
+            bool read = opened && sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &select,
+                                                     nullptr) == SQLITE_OK;
+            read = read && readRows(select, entity, expected_[size_t(index)], &tables_[size_t(index)]);
+            sqlite3_finalize(select);
+            if (!read) tables_[size_t(index)] = TableRows();
+            {
+                std::lock_guard lock(mutex_);
+                outcome_[size_t(index)] = read ? Read : Failed;
+            }
+            ready_.notify_all();
+        }
+        sqlite3_close(db);
+    }
+
+    const QByteArray path_;
+    const Model& model_;
+    const std::vector<int> entities_;
+    const std::vector<qint64>& expected_;
+    std::vector<TableRows>& tables_;
+    std::atomic<size_t> next_ = 0;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<Outcome> outcome_;
+    std::vector<std::thread> threads_;
+};
 
 } // namespace
 
@@ -536,7 +662,9 @@ std::unique_ptr<Store> Store::open(const QString& path, std::shared_ptr<const Mo
     impl->path = path;
     impl->model = std::move(model);
     const int opened =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &impl->db, SQLITE_OPEN_READWRITE, nullptr);
+        // No mutex: a store is used from one thread at a time.
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &impl->db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
         setError(error, storeError(CannotOpen, QStringLiteral("The file \"%1\" cannot be opened.").arg(path),
                                    sqliteMessage(impl->db)));
@@ -558,15 +686,10 @@ std::unique_ptr<Store> Store::open(const QString& path, std::shared_ptr<const Mo
 
 bool Store::load(Graph* graph, Error* error) {
     const Model& model = *d_->model;
+    const size_t entityCount = model.entities().size();
     graph->clear();
-    graph->resize(model.entities().size());
-    d_->nextKey.assign(model.entities().size(), 1);
-    struct PendingLink {
-        Object* object;
-        const RelationshipDescription* relationship;
-        qint64 key;
-    };
-    std::vector<PendingLink> links;
+    graph->resize(entityCount);
+    d_->nextKey.assign(entityCount, 1);
     const auto failed = [&] {
         setError(error,
                  storeError(LoadFailed, QStringLiteral("The file \"%1\" cannot be read.").arg(d_->path),
@@ -575,55 +698,119 @@ bool Store::load(Graph* graph, Error* error) {
         return false;
     };
 
-    // One pass over each table; to-one keys wait until every object exists.
+    // One snapshot for every table. While this connection holds the write lock nobody can commit,
+    // so connections reading beside it see the same rows; when another holds it, everything is read
+    // here, in one read transaction.
+    sqlite3_busy_timeout(d_->db, 0);
+    const bool locked = execute(d_->db, "BEGIN IMMEDIATE");
+    sqlite3_busy_timeout(d_->db, 5000);
+    if (!locked && !execute(d_->db, "BEGIN")) return failed();
+    const std::unique_ptr<sqlite3, void (*)(sqlite3*)> endRead(d_->db,
+                                                               [](sqlite3* db) { execute(db, "ROLLBACK"); });
+
+    std::vector<qint64> expected(entityCount, 0);
+    std::vector<int> aside;
     for (const auto& entity : model.entities()) {
-        sqlite3_stmt* select = d_->statement("SELECT " + columnList(*entity) + " FROM " +
-                                             quoted(entity->name) + " ORDER BY \"pk\"");
-        if (!select) return failed();
-        const ObjectFactory::Maker make = ObjectFactory::maker(entity->className);
-        std::vector<std::unique_ptr<Object>>& objects = (*graph)[entity->index];
-        const int attributes = int(entity->attributes.size());
-        int step = SQLITE_ROW;
-        while ((step = sqlite3_step(select)) == SQLITE_ROW) {
+        sqlite3_stmt* count = d_->statement("SELECT count(*) FROM " + quoted(entity->name));
+        if (!count) return failed();
+        const bool counted = sqlite3_step(count) == SQLITE_ROW;
+        expected[size_t(entity->index)] = counted ? sqlite3_column_int64(count, 0) : 0;
+        sqlite3_reset(count);
+        if (!counted) return failed();
+        if (locked && sqlite3_threadsafe() && expected[size_t(entity->index)] >= kRowsReadAside)
+            aside.push_back(entity->index);
+    }
+    std::sort(aside.begin(), aside.end(),
+              [&](int a, int b) { return expected[size_t(a)] > expected[size_t(b)]; });
+
+    std::vector<TableRows> tables(entityCount);
+    std::optional<ReadersAside> readers;
+    if (!aside.empty()) readers.emplace(d_->path, model, aside, expected, tables);
+
+    // The objects of each table; to-one keys wait until every object exists.
+    const auto build = [&](const EntityDescription& entity) {
+        TableRows& rows = tables[size_t(entity.index)];
+        const ObjectFactory::Maker make = ObjectFactory::maker(entity.className);
+        Objects& objects = (*graph)[size_t(entity.index)];
+        objects.reserve(rows.keys.size());
+        for (size_t row = 0; row < rows.keys.size(); ++row) {
             std::unique_ptr<Object> object(make());
-            object->prepareSlots(entity.get());
-            object->primaryKey_ = sqlite3_column_int64(select, 0);
+            object->prepareSlots(&entity, &rows.attributes[row]);
+            object->primaryKey_ = rows.keys[row];
             object->state_ = Object::State::Saved;
-            for (int i = 0; i < attributes; ++i)
-                object->attributes_[i] = readValue(select, i + 1, entity->attributes[i].type);
-            int column = attributes + 1;
-            for (const RelationshipDescription& relationship : entity->relationships) {
-                if (relationship.toMany) continue;
-                if (sqlite3_column_type(select, column) != SQLITE_NULL)
-                    links.push_back({object.get(), &relationship, sqlite3_column_int64(select, column)});
-                ++column;
-            }
             objects.push_back(std::move(object));
         }
-        sqlite3_reset(select);
-        if (step != SQLITE_DONE) return failed();
-        if (!objects.empty()) d_->nextKey[entity->index] = objects.back()->primaryKey_ + 1;
+        rows.attributes = {};
+        if (!objects.empty()) d_->nextKey[size_t(entity.index)] = objects.back()->primaryKey_ + 1;
+    };
+    const auto readHere = [&](const EntityDescription& entity) {
+        sqlite3_stmt* select = d_->statement(selectAll(entity));
+        tables[size_t(entity.index)] = TableRows();
+        return select &&
+               readRows(select, entity, expected[size_t(entity.index)], &tables[size_t(entity.index)]);
+    };
+    for (const auto& entity : model.entities()) {
+        if (std::find(aside.begin(), aside.end(), entity->index) != aside.end()) continue;
+        if (!readHere(*entity)) return failed();
+        build(*entity);
     }
+    for (int index : aside) {
+        const EntityDescription& entity = *model.entities()[size_t(index)];
+        if (!readers->wait(index) && !readHere(entity)) return failed();
+        build(entity);
+    }
+    readers.reset();
 
-    for (const PendingLink& link : links) {
-        const RelationshipDescription& relationship = *link.relationship;
-        Object* destination = findByKey((*graph)[relationship.destination->index], link.key);
-        if (!destination) continue; // a key without its row reads as no destination
-        link.object->toOne_[relationship.index] = destination;
-        // A to-one inverse has a column of its own and is set from it.
-        if (relationship.inverse && relationship.inverse->toMany)
-            destination->toMany_[relationship.inverse->index].append(link.object);
+    std::vector<KeyIndex> indexes;
+    indexes.reserve(entityCount);
+    for (const Objects& objects : *graph)
+        indexes.emplace_back(objects);
+
+    // Each to-one relationship in turn, its to-many inverse lists reserved first.
+    std::vector<qint32> positions;
+    std::vector<qint32> counts;
+    for (const auto& entity : model.entities()) {
+        const Objects& objects = (*graph)[size_t(entity->index)];
+        const TableRows& rows = tables[size_t(entity->index)];
+        const size_t width = objects.empty() ? 0 : rows.links.size() / objects.size();
+        size_t column = 0;
+        for (const RelationshipDescription& relationship : entity->relationships) {
+            if (relationship.toMany) continue;
+            const size_t at = column++;
+            const KeyIndex& index = indexes[size_t(relationship.destination->index)];
+            const Objects& destinations = (*graph)[size_t(relationship.destination->index)];
+            // A to-one inverse has a column of its own and is set from it.
+            const RelationshipDescription* inverse =
+                relationship.inverse && relationship.inverse->toMany ? relationship.inverse : nullptr;
+            positions.assign(objects.size(), -1);
+            counts.assign(inverse ? destinations.size() : 0, 0);
+            for (size_t row = 0; row < objects.size(); ++row) {
+                const qint64 key = rows.links[row * width + at];
+                // A key without its row reads as no destination.
+                positions[row] = key == kNoKey ? -1 : index.position(key);
+                if (inverse && positions[row] >= 0) ++counts[size_t(positions[row])];
+            }
+            for (size_t i = 0; i < counts.size(); ++i)
+                if (counts[i]) destinations[i]->toMany_[inverse->index].reserve(counts[i]);
+            for (size_t row = 0; row < objects.size(); ++row) {
+                if (positions[row] < 0) continue;
+                Object* destination = destinations[size_t(positions[row])].get();
+                objects[row]->toOne_[relationship.index] = destination;
+                if (inverse) destination->toMany_[inverse->index].append(objects[row].get());
+            }
+        }
     }
+    tables.clear();
 
     for (const RelationshipDescription* owner : joinOwners(model)) {
         sqlite3_stmt* select = d_->statement("SELECT \"source\", \"destination\" FROM " + joinTable(*owner));
         if (!select) return failed();
-        const auto& sources = (*graph)[owner->entity->index];
-        const auto& members = (*graph)[owner->destination->index];
+        const KeyIndex& sources = indexes[size_t(owner->entity->index)];
+        const KeyIndex& members = indexes[size_t(owner->destination->index)];
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(select)) == SQLITE_ROW) {
-            Object* source = findByKey(sources, sqlite3_column_int64(select, 0));
-            Object* member = findByKey(members, sqlite3_column_int64(select, 1));
+            Object* source = sources.find(sqlite3_column_int64(select, 0));
+            Object* member = members.find(sqlite3_column_int64(select, 1));
             if (!source || !member) continue;
             source->toMany_[owner->index].append(member);
             if (owner->inverse) member->toMany_[owner->inverse->index].append(source);
