@@ -79,7 +79,9 @@ bool KRMDelegado::crearCoordinador() {
     managedObjectContext_->setUndoManager(new kit::undo::UndoManager);
 
     kit::Error error;
-    if (!managedObjectContext_->addStore(carpeta + QLatin1Char('/') + QLatin1String(kNombreAlmacen), &error))
+    // The records are read once the console shows (KRMInicialDB::mostrarConsola), or at their first use.
+    if (!managedObjectContext_->addStoreLoadingLater(
+            carpeta + QLatin1Char('/') + QLatin1String(kNombreAlmacen), &error))
         terminarConError(error);
     if (carpetaEsArchivo) {
         error = {};

@@ -24,6 +24,15 @@ void imprimir(const char* linea) {
     kit::writeDiagnostic(QString::fromLatin1(linea));
 }
 
+// Reads the graph of the store; a store that cannot be read ends the program as one that cannot be
+// opened does.
+void leerRegistros(kit::data::Context* contexto) {
+    kit::Error error;
+    if (contexto->loadStore(&error)) return;
+    kit::ui::presentError(error);
+    kit::ui::Application::endImmediately(EXIT_FAILURE);
+}
+
 } // namespace
 
 KRMInicialDB::KRMInicialDB(QObject* parent)
@@ -34,6 +43,19 @@ KRMInicialDB::~KRMInicialDB() = default;
 void KRMInicialDB::iniciarAplicacion() {
     contarLanzamiento();
     crearDirectorios();
+
+    // A store with settings opens the console first and is read behind it (mostrarConsola); any other
+    // is read now, for the welcome window.
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
+    if (matrizConfiguracion && contexto && contexto->isLoadPending()) {
+        if (contexto->storedCount(QStringLiteral("Configuracion")) > 0) {
+            mostrarConsola();
+            contexto->setUndoManager(new kit::undo::UndoManager);
+            return;
+        }
+        leerRegistros(contexto);
+    }
 
     kit::Error error;
     if (!matrizConfiguracion || !matrizConfiguracion->fetchWithRequest(nullptr, false, &error)) {
@@ -52,8 +74,7 @@ void KRMInicialDB::iniciarAplicacion() {
     else
         mostrarBienvenida();
 
-    if (KRMDelegado* delegado = KRMDelegado::delegado())
-        delegado->managedObjectContext()->setUndoManager(new kit::undo::UndoManager);
+    if (delegado) delegado->managedObjectContext()->setUndoManager(new kit::undo::UndoManager);
 }
 
 qint64 KRMInicialDB::contarLanzamiento() {
@@ -97,9 +118,17 @@ void KRMInicialDB::mostrarConsola() {
 
     KRMDelegado* delegado = KRMDelegado::delegado();
     if (!delegado) return;
-    if (kit::undo::UndoManager* deshacer = delegado->managedObjectContext()->undoManager())
-        deshacer->removeAllActions();
-    delegado->consolaWCtr()->showWindow();
+    kit::data::Context* contexto = delegado->managedObjectContext();
+    if (kit::undo::UndoManager* deshacer = contexto->undoManager()) deshacer->removeAllActions();
+    // The console shows, and says it is reading, before the records are read.
+    KRMConsolaWCtr* consola = delegado->consolaWCtr();
+    const bool leer = contexto->isLoadPending();
+    if (leer) consola->setCargando(true);
+    consola->showWindow();
+    if (!leer) return;
+    consola->esperarPrimeraPintura();
+    leerRegistros(contexto);
+    consola->setCargando(false);
 }
 
 kit::data::Object* KRMInicialDB::insertar(const QString& entidad) {

@@ -17,7 +17,6 @@ namespace {
 using data::Object;
 using data::ObjectList;
 
-
 // What observers can see of a controller, taken before an operation and compared after it.
 struct Snapshot {
     ObjectList content;
@@ -142,6 +141,7 @@ void ArrayController::setManagedObjectContext(data::Context* context) {
             << connect(context, &data::Context::objectsInserted, this, &ArrayController::followInserted)
             << connect(context, &data::Context::objectsDeleted, this, &ArrayController::followDeleted)
             << connect(context, &data::Context::objectsUpdated, this, &ArrayController::followUpdated)
+            << connect(context, &data::Context::storeLoaded, this, &ArrayController::prepareContent)
             << connect(context, &QObject::destroyed, this, &ArrayController::forgetContext);
     }
     prepareContent();
@@ -173,14 +173,16 @@ void ArrayController::setAutomaticallyPreparesContent(bool on) {
 
 bool ArrayController::fetchWithRequest(const data::FetchRequest* request, bool merge, Error* error) {
     if (!d_->context) {
-        setError(error, {errorDomain, NoContext, QStringLiteral("There is nothing to fetch the list from."), {}});
+        setError(error,
+                 {errorDomain, NoContext, QStringLiteral("There is nothing to fetch the list from."), {}});
         return false;
     }
     data::FetchRequest own;
     if (!request) {
         if (d_->entityName.isEmpty()) {
-            setError(error,
-                     {errorDomain, NoEntity, QStringLiteral("The list does not say which records it shows."), {}});
+            setError(
+                error,
+                {errorDomain, NoEntity, QStringLiteral("The list does not say which records it shows."), {}});
             return false;
         }
         own.entityName = d_->entityName;
@@ -210,7 +212,9 @@ void ArrayController::fetch() {
 }
 
 void ArrayController::prepareContent() {
-    if (d_->automaticallyPreparesContent && d_->context && !d_->entityName.isEmpty() && !isContentBound())
+    // A store still to be read is fetched from once it has been (storeLoaded).
+    if (d_->automaticallyPreparesContent && d_->context && !d_->context->isLoadPending() &&
+        !d_->entityName.isEmpty() && !isContentBound())
         fetchWithRequest(nullptr, false, nullptr);
 }
 

@@ -61,6 +61,7 @@ struct Context::Impl {
     QList<Editor*> editors;
     quint64 nextSerial = 1;
     bool loading = false;
+    bool loadPending = false; // a store opened to load later, not read yet
 
     // Notifications wait until the outermost change is complete, so that observers never see an
     // inverse out of step.
@@ -356,6 +357,48 @@ bool Context::addStore(const QString& path, Error* error) {
     Store::Graph graph;
     if (!store->load(&graph, error)) return false;
     store_ = std::move(store);
+    adoptGraph(graph);
+    return true;
+}
+
+bool Context::addStoreLoadingLater(const QString& path, Error* error) {
+    if (store_) return addStore(path, error); // refused in the same words
+    std::unique_ptr<Store> store = Store::open(path, model_, error);
+    if (!store) return false;
+    store_ = std::move(store);
+    d_->loadPending = true;
+    return true;
+}
+
+bool Context::isLoadPending() const {
+    return d_->loadPending;
+}
+
+bool Context::loadStore(Error* error) {
+    if (!d_->loadPending) return true;
+    Store::Graph graph;
+    if (!store_->load(&graph, error)) return false;
+    d_->loadPending = false;
+    adoptGraph(graph);
+    emit storeLoaded();
+    return true;
+}
+
+void Context::loadIfPending() const {
+    if (!d_->loadPending) return;
+    Error error;
+    if (!const_cast<Context*>(this)->loadStore(&error))
+        writeDiagnostic(QStringLiteral("kit.data: %1 %2").arg(error.description, error.reason));
+}
+
+qint64 Context::storedCount(const QString& entityName) const {
+    const EntityDescription* entity = model_->entity(entityName);
+    if (!entity || !store_) return -1;
+    if (!d_->loadPending) return objects(entityName).size();
+    return store_->rowCount(*entity);
+}
+
+void Context::adoptGraph(std::vector<std::vector<std::unique_ptr<Object>>>& graph) {
 
     size_t count = 0;
     for (const auto& objects : graph)
@@ -377,7 +420,6 @@ bool Context::addStore(const QString& path, Error* error) {
     for (Object* object : loaded)
         object->awakeFromFetch();
     d_->loading = false;
-    return true;
 }
 
 void Context::setUndoManager(undo::UndoManager* manager) {
@@ -392,6 +434,7 @@ void Context::setUndoManager(undo::UndoManager* manager) {
 }
 
 Object* Context::insertNewObject(const QString& entityName) {
+    loadIfPending();
     const EntityDescription* entity = model_->entity(entityName);
     if (!entity) {
         writeDiagnostic(QStringLiteral("kit.data: the data model has no entity \"%1\".").arg(entityName));
@@ -462,6 +505,7 @@ bool Context::deleteObject(Object* object, Error* error) {
 }
 
 QList<Object*> Context::fetch(const FetchRequest& request, Error* error) const {
+    loadIfPending();
     const EntityDescription* entity = model_->entity(request.entityName);
     if (!entity) {
         setError(error,
@@ -484,6 +528,7 @@ QList<Object*> Context::fetch(const FetchRequest& request, Error* error) const {
 }
 
 QList<Object*> Context::objects(const QString& entityName) const {
+    loadIfPending();
     const EntityDescription* entity = model_->entity(entityName);
     QList<Object*> result;
     if (entity)

@@ -711,12 +711,8 @@ bool Store::load(Graph* graph, Error* error) {
     std::vector<qint64> expected(entityCount, 0);
     std::vector<int> aside;
     for (const auto& entity : model.entities()) {
-        sqlite3_stmt* count = d_->statement("SELECT count(*) FROM " + quoted(entity->name));
-        if (!count) return failed();
-        const bool counted = sqlite3_step(count) == SQLITE_ROW;
-        expected[size_t(entity->index)] = counted ? sqlite3_column_int64(count, 0) : 0;
-        sqlite3_reset(count);
-        if (!counted) return failed();
+        expected[size_t(entity->index)] = rowCount(*entity);
+        if (expected[size_t(entity->index)] < 0) return failed();
         if (locked && sqlite3_threadsafe() && expected[size_t(entity->index)] >= kRowsReadAside)
             aside.push_back(entity->index);
     }
@@ -819,6 +815,14 @@ bool Store::load(Graph* graph, Error* error) {
         if (step != SQLITE_DONE) return failed();
     }
     return true;
+}
+
+qint64 Store::rowCount(const EntityDescription& entity) {
+    sqlite3_stmt* count = d_->statement("SELECT count(*) FROM " + quoted(entity.name));
+    if (!count) return -1;
+    const qint64 rows = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
+    sqlite3_reset(count);
+    return rows;
 }
 
 bool Store::save(const QList<Object*>& changed, const QList<QPair<JoinRow, bool>>& rows,
