@@ -368,8 +368,8 @@ void Object::setTransientValue(const QString& key, const QVariant& value) {
 }
 
 QVariant Object::valueForKeyPath(const QString& keyPath) const {
+    if (!keyPath.contains(u'.')) return value(keyPath);
     const QStringList keys = keyPath.split(u'.');
-    if (keys.size() == 1) return value(keyPath);
     return valueAtKeyPath(QVariant::fromValue(const_cast<Object*>(this)), keys, 0);
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -393,65 +394,102 @@ struct TableRows {
     std::vector<qint64> links; // row-major, one per to-one relationship
 };
 
-QByteArray selectAll(const EntityDescription& entity) {
-    return "SELECT " + columnList(entity) + " FROM " + quoted(entity.name) + " ORDER BY \"pk\"";
+// The rows of a table with keys from ?1 to ?2, in key order.
+QByteArray selectRange(const EntityDescription& entity) {
+    return "SELECT " + columnList(entity) + " FROM " + quoted(entity.name) +
+           " WHERE \"pk\" BETWEEN ?1 AND ?2 ORDER BY \"pk\"";
 }
 
-// Steps the table's select to its end. Touches nothing but `rows`, so that it can run on a
+// A run of a table's keys, read on its own, and what was read of it.
+struct TablePart {
+    const EntityDescription* entity = nullptr;
+    qint64 first = std::numeric_limits<qint64>::min();
+    qint64 last = std::numeric_limits<qint64>::max();
+    qint64 expected = 0; // rows, about
+    bool aside = false;  // read on a connection of its own
+    TableRows rows;
+
+    qint64 cost() const { return expected * qint64(entity->attributes.size() + 1); }
+};
+
+// Steps the part's select to its end. Touches nothing but the part's rows, so that it can run on a
 // connection and a thread of its own.
-bool readRows(sqlite3_stmt* select, const EntityDescription& entity, qint64 expected, TableRows* rows) {
+bool readRows(sqlite3_stmt* select, TablePart* part) {
+    const EntityDescription& entity = *part->entity;
+    TableRows& rows = part->rows;
+    rows = TableRows();
     const int attributes = int(entity.attributes.size());
     int toOne = 0;
     for (const RelationshipDescription& relationship : entity.relationships)
         toOne += relationship.toMany ? 0 : 1;
-    rows->keys.reserve(size_t(expected));
-    rows->attributes.reserve(size_t(expected));
-    rows->links.reserve(size_t(expected) * size_t(toOne));
+    rows.keys.reserve(size_t(part->expected));
+    rows.attributes.reserve(size_t(part->expected));
+    rows.links.reserve(size_t(part->expected) * size_t(toOne));
+    sqlite3_bind_int64(select, 1, part->first);
+    sqlite3_bind_int64(select, 2, part->last);
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(select)) == SQLITE_ROW) {
-        rows->keys.push_back(sqlite3_column_int64(select, 0));
-        std::vector<QVariant>& values = rows->attributes.emplace_back(size_t(attributes));
+        rows.keys.push_back(sqlite3_column_int64(select, 0));
+        std::vector<QVariant>& values = rows.attributes.emplace_back(size_t(attributes));
         for (int i = 0; i < attributes; ++i)
             values[size_t(i)] = readValue(select, i + 1, entity.attributes[i].type);
         for (int column = attributes + 1; column <= attributes + toOne; ++column)
-            rows->links.push_back(sqlite3_column_type(select, column) == SQLITE_NULL
-                                      ? kNoKey
-                                      : sqlite3_column_int64(select, column));
+            rows.links.push_back(sqlite3_column_type(select, column) == SQLITE_NULL
+                                     ? kNoKey
+                                     : sqlite3_column_int64(select, column));
     }
     sqlite3_reset(select);
     return step == SQLITE_DONE;
 }
 
-// Tables at least this long are read on connections of their own, beside the others.
-constexpr qint64 kRowsReadAside = 2000;
-constexpr int kReadersAside = 3;
+// Grows the calling thread's heap once for about `bytes` of values. glibc grows the heap of a thread
+// other than the main one a page at a time, each step a system call that takes the process's memory
+// lock: without this, reading a large table beside the main thread spent more time there than in
+// SQLite.
+void reserveThreadHeap(size_t bytes) {
+#ifdef __GLIBC__
+    constexpr size_t kBlock = 120 * 1024; // below the size that malloc would map on its own
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / kBlock + 1);
+    for (size_t taken = 0; taken < bytes; taken += kBlock)
+        blocks.push_back(std::malloc(kBlock));
+    for (void* block : blocks)
+        std::free(block);
+#else
+    Q_UNUSED(bytes);
+#endif
+}
 
-// Reads tables on connections of their own while the caller builds objects from the others.
+// Tables with more rows are read in parts of about this many, side by side on connections of their
+// own, while the main thread reads the small tables and makes the objects.
+constexpr qint64 kRowsPerPart = 5000;
+constexpr int kReadersAside = 4;
+
 class ReadersAside {
 public:
-    ReadersAside(const QString& path, const Model& model, std::vector<int> entities,
-                 const std::vector<qint64>& expected, std::vector<TableRows>& tables)
+    // `parts` stay in place until the readers are gone; those marked aside are read, largest first.
+    ReadersAside(const QString& path, std::vector<TablePart>& parts)
         : path_(QFile::encodeName(path))
-        , model_(model)
-        , entities_(std::move(entities))
-        , expected_(expected)
-        , tables_(tables)
-        , outcome_(model.entities().size(), Pending) {
-        const int readers = std::min<int>(kReadersAside, int(entities_.size()));
+        , parts_(parts)
+        , outcome_(parts.size(), Pending) {
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].aside) queue_.push_back(i);
+        std::stable_sort(queue_.begin(), queue_.end(),
+                         [&](size_t a, size_t b) { return parts[a].cost() > parts[b].cost(); });
+        const int readers = std::min<int>(kReadersAside, int(queue_.size()));
         for (int i = 0; i < readers; ++i)
             threads_.emplace_back([this] { run(); });
     }
     ~ReadersAside() {
-        next_ = entities_.size();
+        next_ = queue_.size();
         for (std::thread& thread : threads_)
             thread.join();
     }
-    const std::vector<int>& entities() const { return entities_; }
-    // Waits for the entity's table: true when it was read, false when the caller must read it.
-    bool wait(int entity) {
+    // Waits for a part: true when it was read, false when the caller must read it.
+    bool wait(size_t part) {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return outcome_[size_t(entity)] != Pending; });
-        return outcome_[size_t(entity)] == Read;
+        ready_.wait(lock, [&] { return outcome_[part] != Pending; });
+        return outcome_[part] == Read;
     }
 
 private:
@@ -461,30 +499,33 @@ private:
         sqlite3* db = nullptr;
         const bool opened = sqlite3_open_v2(path_.constData(), &db,
                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
-        for (size_t at = next_++; at < entities_.size(); at = next_++) {
-            const int index = entities_[at];
-            const EntityDescription& entity = *model_.entities()[size_t(index)];
-            sqlite3_stmt* select = nullptr;
-            const QByteArray sql = selectAll(entity);
-            bool read = opened && sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &select,
-                                                     nullptr) == SQLITE_OK;
-            read = read && readRows(select, entity, expected_[size_t(index)], &tables_[size_t(index)]);
-            sqlite3_finalize(select);
-            if (!read) tables_[size_t(index)] = TableRows();
+        std::vector<sqlite3_stmt*> selects; // by entity index
+        for (size_t at = next_++; at < queue_.size(); at = next_++) {
+            TablePart& part = parts_[queue_[at]];
+            constexpr size_t kBytesPerValue = 48, kMostReserved = size_t(48) << 20;
+            reserveThreadHeap(
+                std::min(kMostReserved,
+                         size_t(part.expected) * (part.entity->attributes.size() + 2) * kBytesPerValue));
+            if (selects.size() <= size_t(part.entity->index)) selects.resize(part.entity->index + 1, nullptr);
+            sqlite3_stmt*& select = selects[size_t(part.entity->index)];
+            const QByteArray sql = selectRange(*part.entity);
+            if (opened && !select) sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &select, nullptr);
+            const bool read = select && readRows(select, &part);
+            if (!read) part.rows = TableRows();
             {
                 std::lock_guard lock(mutex_);
-                outcome_[size_t(index)] = read ? Read : Failed;
+                outcome_[queue_[at]] = read ? Read : Failed;
             }
             ready_.notify_all();
         }
+        for (sqlite3_stmt* select : selects)
+            sqlite3_finalize(select);
         sqlite3_close(db);
     }
 
     const QByteArray path_;
-    const Model& model_;
-    const std::vector<int> entities_;
-    const std::vector<qint64>& expected_;
-    std::vector<TableRows>& tables_;
+    std::vector<TablePart>& parts_;
+    std::vector<size_t> queue_;
     std::atomic<size_t> next_ = 0;
     std::mutex mutex_;
     std::condition_variable ready_;
@@ -708,27 +749,37 @@ bool Store::load(Graph* graph, Error* error) {
     const std::unique_ptr<sqlite3, void (*)(sqlite3*)> endRead(d_->db,
                                                                [](sqlite3* db) { execute(db, "ROLLBACK"); });
 
-    std::vector<qint64> expected(entityCount, 0);
-    std::vector<int> aside;
+    // Each table in parts: a large one in runs of its keys, read aside.
+    std::vector<TablePart> parts;
     for (const auto& entity : model.entities()) {
-        expected[size_t(entity->index)] = rowCount(*entity);
-        if (expected[size_t(entity->index)] < 0) return failed();
-        if (locked && sqlite3_threadsafe() && expected[size_t(entity->index)] >= kRowsReadAside)
-            aside.push_back(entity->index);
+        // The highest key bounds the rows (keys start at 1) and is found without reading the table.
+        sqlite3_stmt* highest = d_->statement("SELECT max(\"pk\") FROM " + quoted(entity->name));
+        if (!highest || sqlite3_step(highest) != SQLITE_ROW) return failed();
+        const qint64 rows = std::clamp<qint64>(sqlite3_column_int64(highest, 0), 0, 1 << 20);
+        sqlite3_reset(highest);
+        const bool aside = locked && sqlite3_threadsafe() && rows > kRowsPerPart;
+        const qint64 count = aside ? (rows + kRowsPerPart - 1) / kRowsPerPart : 1;
+        for (qint64 i = 0; i < count; ++i) {
+            TablePart& part = parts.emplace_back();
+            part.entity = entity.get();
+            part.aside = aside;
+            part.expected = std::min(kRowsPerPart, rows);
+            if (i > 0) part.first = i * kRowsPerPart + 1;
+            if (i < count - 1) part.last = (i + 1) * kRowsPerPart;
+        }
     }
-    std::sort(aside.begin(), aside.end(),
-              [&](int a, int b) { return expected[size_t(a)] > expected[size_t(b)]; });
-
-    std::vector<TableRows> tables(entityCount);
     std::optional<ReadersAside> readers;
-    if (!aside.empty()) readers.emplace(d_->path, model, aside, expected, tables);
+    if (std::any_of(parts.begin(), parts.end(), [](const TablePart& part) { return part.aside; }))
+        readers.emplace(d_->path, parts);
 
-    // The objects of each table; to-one keys wait until every object exists.
-    const auto build = [&](const EntityDescription& entity) {
-        TableRows& rows = tables[size_t(entity.index)];
+    // The objects of each table, made in key order; to-one keys wait until every object exists.
+    std::vector<std::vector<qint64>> links(entityCount);
+    const auto build = [&](TablePart& part) {
+        const EntityDescription& entity = *part.entity;
+        TableRows& rows = part.rows;
         const ObjectFactory::Maker make = ObjectFactory::maker(entity.className);
         Objects& objects = (*graph)[size_t(entity.index)];
-        objects.reserve(rows.keys.size());
+        objects.reserve(objects.size() + rows.keys.size());
         for (size_t row = 0; row < rows.keys.size(); ++row) {
             std::unique_ptr<Object> object(make());
             object->prepareSlots(&entity, &rows.attributes[row]);
@@ -736,24 +787,23 @@ bool Store::load(Graph* graph, Error* error) {
             object->state_ = Object::State::Saved;
             objects.push_back(std::move(object));
         }
-        rows.attributes = {};
+        std::vector<qint64>& keys = links[size_t(entity.index)];
+        keys.insert(keys.end(), rows.links.begin(), rows.links.end());
+        rows = TableRows();
         if (!objects.empty()) d_->nextKey[size_t(entity.index)] = objects.back()->primaryKey_ + 1;
     };
-    const auto readHere = [&](const EntityDescription& entity) {
-        sqlite3_stmt* select = d_->statement(selectAll(entity));
-        tables[size_t(entity.index)] = TableRows();
-        return select &&
-               readRows(select, entity, expected[size_t(entity.index)], &tables[size_t(entity.index)]);
+    const auto readHere = [&](TablePart& part) {
+        sqlite3_stmt* select = d_->statement(selectRange(*part.entity));
+        return select && readRows(select, &part);
     };
-    for (const auto& entity : model.entities()) {
-        if (std::find(aside.begin(), aside.end(), entity->index) != aside.end()) continue;
-        if (!readHere(*entity)) return failed();
-        build(*entity);
-    }
-    for (int index : aside) {
-        const EntityDescription& entity = *model.entities()[size_t(index)];
-        if (!readers->wait(index) && !readHere(entity)) return failed();
-        build(entity);
+    // The small tables first, while the large ones are being read.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            TablePart& part = parts[i];
+            if (part.aside != (pass == 1)) continue;
+            if (!(part.aside && readers->wait(i)) && !readHere(part)) return failed();
+            build(part);
+        }
     }
     readers.reset();
 
@@ -767,8 +817,8 @@ bool Store::load(Graph* graph, Error* error) {
     std::vector<qint32> counts;
     for (const auto& entity : model.entities()) {
         const Objects& objects = (*graph)[size_t(entity->index)];
-        const TableRows& rows = tables[size_t(entity->index)];
-        const size_t width = objects.empty() ? 0 : rows.links.size() / objects.size();
+        const std::vector<qint64>& keys = links[size_t(entity->index)];
+        const size_t width = objects.empty() ? 0 : keys.size() / objects.size();
         size_t column = 0;
         for (const RelationshipDescription& relationship : entity->relationships) {
             if (relationship.toMany) continue;
@@ -781,7 +831,7 @@ bool Store::load(Graph* graph, Error* error) {
             positions.assign(objects.size(), -1);
             counts.assign(inverse ? destinations.size() : 0, 0);
             for (size_t row = 0; row < objects.size(); ++row) {
-                const qint64 key = rows.links[row * width + at];
+                const qint64 key = keys[row * width + at];
                 // A key without its row reads as no destination.
                 positions[row] = key == kNoKey ? -1 : index.position(key);
                 if (inverse && positions[row] >= 0) ++counts[size_t(positions[row])];
@@ -796,7 +846,7 @@ bool Store::load(Graph* graph, Error* error) {
             }
         }
     }
-    tables.clear();
+    links.clear();
 
     for (const RelationshipDescription* owner : joinOwners(model)) {
         sqlite3_stmt* select = d_->statement("SELECT \"source\", \"destination\" FROM " + joinTable(*owner));

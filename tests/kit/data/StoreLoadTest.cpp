@@ -51,20 +51,6 @@ QByteArray columnBytes(const QByteArray& column) {
     return bytes;
 }
 
-qint64 countOf(const QByteArray& table) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(storePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    qint64 count = -1;
-    const QByteArray sql = "SELECT count(*) FROM \"" + table + '"';
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        count = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return count;
-}
-
 QByteArray dictionaryBytes(const QVariantMap& map) {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
@@ -138,19 +124,19 @@ TEST(StoreLoading, RichTextAndDictionariesParsedLateAreWhatWasStored) {
     }
 }
 
-// Large tables are read beside the others; keys dense or sparse, with or without another connection
-// holding the write lock, every record comes back wired to the same records.
+// Large tables are read in parts beside the others; with keys dense or spread out, with or without
+// another connection holding the write lock, every record comes back wired to the same records.
 TEST(StoreLoading, LargeTablesComeBackWiredTheSame) {
     struct Case {
         const char* name;
-        int keepEvery; // rows kept after the first save: 1 keeps dense keys, more leaves gaps
+        int spread; // keys multiplied by it after the save: 1 keeps them dense
         bool writerBeside;
     };
-    const Case cases[] = {{"dense keys", 1, false}, {"sparse keys", 4, false}, {"another writer", 1, true}};
+    const Case cases[] = {{"dense keys", 1, false}, {"spread keys", 7, false}, {"another writer", 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CaseHome home;
-        const int contacts = 2100 * c.keepEvery, works = 2600 * c.keepEvery;
+        const int contacts = 5600, works = 11200;
         {
             auto context = openContext();
             context->setUndoManager(nullptr);
@@ -167,12 +153,15 @@ TEST(StoreLoading, LargeTablesComeBackWiredTheSame) {
             }
             save(*context);
         }
-        if (c.keepEvery > 1) {
-            const QByteArray keep = QByteArray::number(c.keepEvery);
-            runSql("DELETE FROM \"Contactos\" WHERE \"registroId\" % " + keep + " != 0");
-            runSql("DELETE FROM \"Obras\" WHERE \"codigoNumerico\" % " + keep + " != 0");
+        if (c.spread > 1) {
+            const QByteArray by = QByteArray::number(c.spread);
+            // Through negative keys, so that no key meets one not moved yet.
+            for (const char* table : {"Contactos", "Obras"}) {
+                runSql(QByteArray("UPDATE \"") + table + "\" SET \"pk\" = -\"pk\" * " + by);
+                runSql(QByteArray("UPDATE \"") + table + "\" SET \"pk\" = -\"pk\"");
+            }
+            runSql("UPDATE \"Obras\" SET \"autor_rel\" = \"autor_rel\" * " + by);
         }
-        ASSERT_EQ(countOf("Contactos"), contacts / c.keepEvery);
         sqlite3* writer = nullptr;
         if (c.writerBeside) {
             ASSERT_EQ(sqlite3_open(QFile::encodeName(storePath()).constData(), &writer), SQLITE_OK);
@@ -183,14 +172,13 @@ TEST(StoreLoading, LargeTablesComeBackWiredTheSame) {
             sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(writer);
         }
-        ASSERT_EQ(context->objects("Contactos").size(), contacts / c.keepEvery);
-        ASSERT_EQ(context->objects("Obras").size(), works / c.keepEvery);
+        ASSERT_EQ(context->objects("Contactos").size(), contacts);
+        ASSERT_EQ(context->objects("Obras").size(), works);
         QHash<qint64, qsizetype> authored;
         for (const Object* work : context->objects("Obras")) {
             const qint64 i = work->value("codigoNumerico").toLongLong();
             const Object* author = work->toOne("autor_rel");
-            const bool kept = (i * 3) % contacts % c.keepEvery == 0;
-            if (i % 5 && kept) {
+            if (i % 5) {
                 ASSERT_TRUE(author) << i;
                 EXPECT_EQ(author->value("registroId").toLongLong(), (i * 3) % contacts);
                 ++authored[author->value("registroId").toLongLong()];
@@ -201,5 +189,9 @@ TEST(StoreLoading, LargeTablesComeBackWiredTheSame) {
         for (const Object* contact : context->objects("Contactos"))
             EXPECT_EQ(contact->toMany("autoria_rel").size(),
                       authored.value(contact->value("registroId").toLongLong()));
+        // New records take keys after the highest.
+        Object* added = context->insertNewObject("Obras");
+        save(*context);
+        EXPECT_EQ(added->primaryKey(), qint64(works) * c.spread + 1);
     }
 }
