@@ -234,10 +234,12 @@ void reportMemory() {
     {
         auto context = openStore(stores->large);
         const qint64 peak = bench_support::statusKilobytes("VmHWM:");
-        std::printf(
-            "(c) peak resident memory with the graph loaded: %.1f MB (%.1f MB above the %.1f MB before "
-            "loading%s; target at most 80 MB above)\n",
-            peak / 1024.0, (peak - before) / 1024.0, before / 1024.0, reset ? "" : ", peak not reset");
+        malloc_trim(0);
+        const qint64 loaded = bench_support::statusKilobytes("VmRSS:");
+        std::printf("(c) memory of the loaded graph: %.1f MB resident once loaded, %.1f MB at the peak while "
+                    "loading, above the %.1f MB before%s (target at most 80 MB)\n",
+                    (loaded - before) / 1024.0, (peak - before) / 1024.0, before / 1024.0,
+                    reset ? "" : "; peak not reset");
     }
 }
 

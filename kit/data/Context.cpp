@@ -155,11 +155,11 @@ struct Context::Impl {
     }
 
     void setAttribute(Object* object, int index, const QVariant& value) {
-        QVariant& slot = object->parsedSlot(index);
+        const QVariant slot = object->parsedSlot(index);
         if (sameValue(slot, value)) return;
         record(Change::attribute(object, index, slot));
         noteSlot(object, index, slot, value);
-        slot = value;
+        object->attributes_.setValue(index, value);
         touch(object);
         queue(object, object->entity_->attributes[index].name);
     }
@@ -444,7 +444,7 @@ Object* Context::insertNewObject(const QString& entityName) {
     Object* object = ObjectFactory::make(entity->className);
     object->prepareSlots(entity);
     for (const AttributeDescription& attribute : entity->attributes)
-        object->attributes_[attribute.index] = attribute.defaultValue;
+        object->attributes_.setValue(attribute.index, attribute.defaultValue);
     d_->adopt(object);
     object->state_ = Object::State::Inserted;
     d_->record(Change::graph(Change::Kind::Remove, object));

@@ -213,12 +213,9 @@ bool Object::hasChanges() const {
     return false;
 }
 
-void Object::prepareSlots(const EntityDescription* entity, std::vector<QVariant>* attributes) {
+void Object::prepareSlots(const EntityDescription* entity, AttributeSlots* attributes) {
     entity_ = entity;
-    if (attributes)
-        attributes_.swap(*attributes);
-    else
-        attributes_.resize(entity->attributes.size());
+    attributes_ = attributes ? std::move(*attributes) : AttributeSlots(*entity);
     toOne_.assign(entity->relationships.size(), nullptr);
     toMany_.resize(entity->relationships.size());
     // Known before any related object changes, so that its changes are followed to this one.
@@ -268,15 +265,16 @@ QStringList Object::keyPathsForValuesAffectingValueForKey(const QString& key) co
     return classKeys().affectedBy.value(key);
 }
 
-QVariant& Object::parsedSlot(int index) const {
-    QVariant& slot = attributes_[index];
-    if (isStoredForm(slot))
-        slot = valueOfStoredForm(slot.value<StoredForm>().bytes, entity_->attributes[index].type);
-    return slot;
+QVariant Object::parsedSlot(int index) const {
+    const AttributeType type = entity_->attributes[size_t(index)].type;
+    if (AttributeSlots::kindOf(type) != AttributeSlots::Kind::Variant) return attributes_.value(index);
+    QVariant* slot = attributes_.variant(index);
+    if (isStoredForm(*slot)) *slot = valueOfStoredForm(slot->value<StoredForm>().bytes, type);
+    return *slot;
 }
 
 QVariant Object::attributeValue(const AttributeDescription& attribute) const {
-    const QVariant& slot = parsedSlot(attribute.index);
+    const QVariant slot = parsedSlot(attribute.index);
     if (attribute.type == AttributeType::Date && slot.typeId() == QMetaType::QDateTime) {
         const QDateTime& date = *static_cast<const QDateTime*>(slot.constData());
         if (date.timeSpec() == Qt::UTC) {

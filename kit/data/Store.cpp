@@ -1,5 +1,6 @@
 #include "kit/data/Store.h"
 
+#include "kit/data/AttributeSlots.h"
 #include "kit/data/AttributeValue.h"
 #include "kit/data/Decimal.h"
 #include "kit/data/Object.h"
@@ -345,6 +346,28 @@ QVariant readValue(sqlite3_stmt* statement, int column, AttributeType type) {
     return {};
 }
 
+// Reads a column into an object's slot, the common kinds without a QVariant in between.
+void readInto(AttributeSlots* values, int index, sqlite3_stmt* statement, int column, AttributeType type) {
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL) return;
+    switch (type) {
+    case AttributeType::String:
+        values->setText(index, textOf(statement, column));
+        return;
+    case AttributeType::Integer:
+    case AttributeType::Date:
+        values->setInteger(index, sqlite3_column_int64(statement, column));
+        return;
+    case AttributeType::Boolean:
+        values->setInteger(index, sqlite3_column_int64(statement, column) != 0 ? 1 : 0);
+        return;
+    case AttributeType::Double:
+        values->setDouble(index, sqlite3_column_double(statement, column));
+        return;
+    default:
+        values->setValue(index, readValue(statement, column, type));
+    }
+}
+
 using Objects = std::vector<std::unique_ptr<Object>>;
 
 // Where the objects of an entity (in key order) are by key: an array over the span of the keys when
@@ -390,7 +413,7 @@ constexpr qint64 kNoKey = std::numeric_limits<qint64>::min();
 // row, and the keys of its to-one relationships (kNoKey for none).
 struct TableRows {
     std::vector<qint64> keys;
-    std::vector<std::vector<QVariant>> attributes;
+    std::vector<AttributeSlots> attributes;
     std::vector<qint64> links; // row-major, one per to-one relationship
 };
 
@@ -430,9 +453,9 @@ bool readRows(sqlite3_stmt* select, TablePart* part) {
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(select)) == SQLITE_ROW) {
         rows.keys.push_back(sqlite3_column_int64(select, 0));
-        std::vector<QVariant>& values = rows.attributes.emplace_back(size_t(attributes));
+        AttributeSlots& values = rows.attributes.emplace_back(entity);
         for (int i = 0; i < attributes; ++i)
-            values[size_t(i)] = readValue(select, i + 1, entity.attributes[i].type);
+            readInto(&values, i, select, i + 1, entity.attributes[i].type);
         for (int column = attributes + 1; column <= attributes + toOne; ++column)
             rows.links.push_back(sqlite3_column_type(select, column) == SQLITE_NULL
                                      ? kNoKey
@@ -624,7 +647,7 @@ struct Store::Impl {
             if (!statement) return false;
             sqlite3_bind_int64(statement, 1, keys.value(&object));
             for (int i = 0; i < attributes; ++i)
-                bindValue(statement, i + 2, object.attributes_[i], entity.attributes[i].type);
+                bindValue(statement, i + 2, object.attributes_.value(i), entity.attributes[i].type);
             int column = attributes + 2;
             for (const RelationshipDescription& relationship : entity.relationships)
                 if (!relationship.toMany)
@@ -643,7 +666,8 @@ struct Store::Impl {
             int column = 1;
             for (int slot : changedSlots) {
                 if (slot < attributes)
-                    bindValue(statement, column++, object.attributes_[slot], entity.attributes[slot].type);
+                    bindValue(statement, column++, object.attributes_.value(slot),
+                              entity.attributes[slot].type);
                 else
                     bindKey(statement, column++, object.toOne_[slot - attributes], keys);
             }
