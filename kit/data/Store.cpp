@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -346,12 +347,39 @@ QVariant readValue(sqlite3_stmt* statement, int column, AttributeType type) {
     return {};
 }
 
+// The last few distinct texts of a column. Many records repeat a text (a unit, a technique, a
+// country): those share one string instead of holding a copy each.
+class RecentTexts {
+public:
+    QString text(sqlite3_stmt* statement, int column) {
+        const QByteArrayView bytes(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                   sqlite3_column_bytes(statement, column));
+        for (const Entry& entry : entries_)
+            if (entry.used && entry.bytes == bytes) return entry.text;
+        Entry& entry = entries_[next_++ % entries_.size()];
+        entry.used = true;
+        entry.bytes = bytes.toByteArray();
+        entry.text = textOf(statement, column);
+        return entry.text;
+    }
+
+private:
+    struct Entry {
+        bool used = false;
+        QByteArray bytes;
+        QString text;
+    };
+    std::array<Entry, 4> entries_;
+    size_t next_ = 0;
+};
+
 // Reads a column into an object's slot, the common kinds without a QVariant in between.
-void readInto(AttributeSlots* values, int index, sqlite3_stmt* statement, int column, AttributeType type) {
+void readInto(AttributeSlots* values, int index, sqlite3_stmt* statement, int column, AttributeType type,
+              RecentTexts* recent) {
     if (sqlite3_column_type(statement, column) == SQLITE_NULL) return;
     switch (type) {
     case AttributeType::String:
-        values->setText(index, textOf(statement, column));
+        values->setText(index, recent->text(statement, column));
         return;
     case AttributeType::Integer:
     case AttributeType::Date:
@@ -448,6 +476,7 @@ bool readRows(sqlite3_stmt* select, TablePart* part) {
     rows.keys.reserve(size_t(part->expected));
     rows.attributes.reserve(size_t(part->expected));
     rows.links.reserve(size_t(part->expected) * size_t(toOne));
+    std::vector<RecentTexts> recent(static_cast<size_t>(attributes));
     sqlite3_bind_int64(select, 1, part->first);
     sqlite3_bind_int64(select, 2, part->last);
     int step = SQLITE_ROW;
@@ -455,7 +484,7 @@ bool readRows(sqlite3_stmt* select, TablePart* part) {
         rows.keys.push_back(sqlite3_column_int64(select, 0));
         AttributeSlots& values = rows.attributes.emplace_back(entity);
         for (int i = 0; i < attributes; ++i)
-            readInto(&values, i, select, i + 1, entity.attributes[i].type);
+            readInto(&values, i, select, i + 1, entity.attributes[i].type, &recent[size_t(i)]);
         for (int column = attributes + 1; column <= attributes + toOne; ++column)
             rows.links.push_back(sqlite3_column_type(select, column) == SQLITE_NULL
                                      ? kNoKey
