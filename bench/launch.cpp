@@ -1,5 +1,6 @@
-// From process start to the console shown, with the store of a studio of some years, as a ratio to
-// the same launch with a freshly seeded store. Each launch is a new process of this program in a home
+// From process start to the console, with the store of a studio of some years, as a ratio to the
+// same launch with a freshly seeded store: to the console's first paint, and to the console shown
+// with the artworks arranged (read and sorted). Each launch is a new process of this program in a home
 // of its own, started as the desktop starts the application.
 
 #include "support/LaunchedStudio.h"
@@ -7,10 +8,14 @@
 
 #include "BuildSettings.h"
 #include "shell/KRMArranque.h"
+#include "shell/KRMBienvenidaWCtr.h"
+#include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMDelegado.h"
 
 #include "kit/data/Context.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Panels.h"
+#include "store/KRMContrladorMatrizConFotos.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,6 +24,7 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,17 +33,43 @@
 
 namespace {
 
-// Ends the process the moment a main window is shown: that is the console.
+// Ends the process the moment the console (the main window) first paints, or, for `arranged`, once
+// it shows the artworks read and sorted.
 class ConsoleWatch : public QObject {
+public:
+    ConsoleWatch(KRMDelegado& delegado, bool arranged, qsizetype artworks)
+        : delegado_(delegado)
+        , arranged_(arranged)
+        , artworks_(artworks) {}
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && qobject_cast<QMainWindow*>(watched)) {
-            std::puts("shown");
-            std::fflush(stdout);
-            std::_Exit(0);
+        if (!qobject_cast<QMainWindow*>(watched)) return false;
+        if (!arranged_ && event->type() == QEvent::Paint) done();
+        if (arranged_ && event->type() == QEvent::Show && !polling_) {
+            polling_ = true;
+            auto* poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, [this] {
+                KRMConsolaWCtr* console = delegado_.consolaWCtr();
+                if (!console->cargando() && !delegado_.managedObjectContext()->isLoadPending() &&
+                    delegado_.matrizObrasMae()->arrangedObjects().size() == artworks_)
+                    done();
+            });
+            poll->start(0);
         }
         return false;
     }
+
+private:
+    static void done() {
+        std::puts("shown");
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    KRMDelegado& delegado_;
+    const bool arranged_;
+    const qsizetype artworks_;
+    bool polling_ = false;
 };
 
 void nameProgram() {
@@ -59,14 +91,14 @@ int seed(int argc, char** argv, bool full) {
     return saved ? 0 : 1;
 }
 
-// What main() does, until the console shows.
+// What main() does, until the console paints or shows the artworks arranged.
 int launch(int argc, char** argv) {
     QApplication qt(argc, argv);
     nameProgram();
-    ConsoleWatch watch;
-    qt.installEventFilter(&watch);
     kit::ui::Application application;
     KRMDelegado delegado;
+    ConsoleWatch watch(delegado, argc > 2 && qstrcmp(argv[2], "arranged") == 0, argc > 3 ? atoi(argv[3]) : 0);
+    qt.installEventFilter(&watch);
     prepararPrograma(application, delegado);
     return application.exec();
 }
@@ -96,14 +128,17 @@ bool runChild(const QString& home, const QStringList& arguments, bool* shown = n
     return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
-// The median wall time of `runs` launches, in milliseconds, from process start to the console shown.
-double medianLaunch(const QString& home, int runs) {
+// The median wall time of `runs` launches, in milliseconds, from process start to the console
+// painted, or shown with `artworks` artworks arranged.
+double medianLaunch(const QString& home, int runs, bool arranged, int artworks) {
     std::vector<double> times;
+    const QStringList arguments = arranged ? QStringList{"--launch", "arranged", QString::number(artworks)}
+                                           : QStringList{"--launch", "paint"};
     for (int i = 0; i <= runs; ++i) {
         QElapsedTimer clock;
         clock.start();
         bool shown = false;
-        if (!runChild(home, {"--launch"}, &shown) || !shown) {
+        if (!runChild(home, arguments, &shown) || !shown) {
             std::fprintf(stderr, "the launch in %s did not show the console\n", qPrintable(home));
             std::exit(1);
         }
@@ -128,12 +163,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not make the stores\n");
         return 1;
     }
-    const int runs = 5;
-    const double emptyMs = medianLaunch(empty, runs);
-    const double studioMs = medianLaunch(studio, runs);
-    std::printf("launch to console, freshly seeded store: %.0f ms (median of %d)\n", emptyMs, runs);
-    std::printf("launch to console, 20,000 artworks and the rest of a studio: %.0f ms (median of %d)\n",
-                studioMs, runs);
-    std::printf("ratio: %.2f (target at most 3)\n", studioMs / emptyMs);
+    const int runs = 7;
+    const double emptyPaint = medianLaunch(empty, runs, false, 0);
+    const double studioPaint = medianLaunch(studio, runs, false, 20000);
+    const double emptyArranged = medianLaunch(empty, runs, true, 0);
+    const double studioArranged = medianLaunch(studio, runs, true, 20000);
+    std::printf("first paint of the console, freshly seeded store: %.0f ms (median of %d)\n", emptyPaint,
+                runs);
+    std::printf("first paint of the console, 20,000 artworks and the rest of a studio: %.0f ms\n",
+                studioPaint);
+    std::printf("console with the artworks arranged, freshly seeded store: %.0f ms\n", emptyArranged);
+    std::printf("console with the artworks arranged, 20,000 artworks and the rest of a studio: %.0f ms\n",
+                studioArranged);
+    std::printf("ratio, first paint: %.2f (target at most 1.3)\n", studioPaint / emptyPaint);
+    std::printf("ratio, artworks arranged: %.2f (target at most 4)\n", studioArranged / emptyArranged);
     return 0;
 }

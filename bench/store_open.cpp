@@ -1,16 +1,17 @@
 // Opening a large store and saving one change to it, measured against references taken in the
-// same run: reading the same rows with the SQLite C library into plain structs, and the same save
-// in a store of 100 artworks. Also the peak memory of the loaded graph and the time of the integrity
-// check that every open runs.
+// same run: what SQLite itself costs to give the same rows (stepped alone, and with every column read
+// by type), and the same save in a store of 100 artworks. Also the memory of the loaded graph and the
+// time of the integrity check that every open runs. The records are made by the program's record
+// classes, as when the program opens its store.
 
 #include "support/Memory.h"
 #include "support/StudioStore.h"
 
 #include "kit/data/Context.h"
 #include "kit/data/Model.h"
+#include "store/ClasesDeRegistro.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -54,82 +55,120 @@ void makeStore(const QString& path, int artworks, bool full) {
     }
 }
 
-// The reference: every row and column that the store loads, into plain values.
-struct RawRow {
-    qint64 pk = 0;
+// The columns an entity's table is read with, as the store reads them: the key, the attributes,
+// then the to-one relationships.
+enum class Kind { Integer, Real, Text, Blob };
+
+QByteArray selectOf(const kit::data::EntityDescription& entity, std::vector<Kind>* kinds) {
+    QByteArray columns = "\"pk\"";
+    for (const auto& attribute : entity.attributes) {
+        columns += ", \"" + attribute.name.toUtf8() + '"';
+        switch (attribute.type) {
+        case kit::data::AttributeType::Integer:
+        case kit::data::AttributeType::Boolean:
+        case kit::data::AttributeType::Date:
+            kinds->push_back(Kind::Integer);
+            break;
+        case kit::data::AttributeType::Double:
+            kinds->push_back(Kind::Real);
+            break;
+        case kit::data::AttributeType::String:
+        case kit::data::AttributeType::Decimal:
+            kinds->push_back(Kind::Text);
+            break;
+        default:
+            kinds->push_back(Kind::Blob);
+        }
+    }
+    for (const auto& relationship : entity.relationships) {
+        if (!relationship.toMany) {
+            columns += ", \"" + relationship.name.toUtf8() + '"';
+            kinds->push_back(Kind::Integer);
+        }
+    }
+    return "SELECT " + columns + " FROM \"" + entity.name.toUtf8() + "\" ORDER BY \"pk\"";
+}
+
+sqlite3* openRaw(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
+    return db;
+}
+
+qint64 rowsOf(sqlite3* db, const QByteArray& table) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM \"" + table + '"', -1, &statement, nullptr);
+    const qint64 rows = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// Floor (i): every row of every table the store reads, stepped without reading a column.
+qint64 stepRows(const QString& path) {
+    sqlite3* db = openRaw(path);
+    qint64 rows = 0;
+    for (const auto& entity : stores->model->entities()) {
+        std::vector<Kind> kinds;
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, selectOf(*entity, &kinds).constData(), -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            ++rows;
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// Floor (ii): the same rows with every column read by its type into arrays reserved beforehand;
+// texts and blobs are taken where SQLite holds them, not copied.
+struct Columns {
     std::vector<qint64> integers;
     std::vector<double> reals;
-    std::vector<QString> texts;
-    std::vector<QByteArray> blobs;
+    std::vector<std::pair<const void*, int>> bytes;
 };
 
-std::vector<std::vector<RawRow>> readRaw(const QString& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    std::vector<std::vector<RawRow>> tables;
+qint64 readColumns(const QString& path) {
+    sqlite3* db = openRaw(path);
+    qint64 values = 0;
     for (const auto& entity : stores->model->entities()) {
-        enum class Kind { Integer, Real, Text, Blob };
         std::vector<Kind> kinds;
-        QByteArray columns = "\"pk\"";
-        for (const auto& attribute : entity->attributes) {
-            columns += ", \"" + attribute.name.toUtf8() + '"';
-            switch (attribute.type) {
-            case kit::data::AttributeType::Integer:
-            case kit::data::AttributeType::Boolean:
-            case kit::data::AttributeType::Date:
-                kinds.push_back(Kind::Integer);
-                break;
-            case kit::data::AttributeType::Double:
-                kinds.push_back(Kind::Real);
-                break;
-            case kit::data::AttributeType::String:
-            case kit::data::AttributeType::Decimal:
-                kinds.push_back(Kind::Text);
-                break;
-            default:
-                kinds.push_back(Kind::Blob);
-            }
-        }
-        for (const auto& relationship : entity->relationships) {
-            if (!relationship.toMany) {
-                columns += ", \"" + relationship.name.toUtf8() + '"';
-                kinds.push_back(Kind::Integer);
-            }
-        }
-        const QByteArray sql =
-            "SELECT " + columns + " FROM \"" + entity->name.toUtf8() + "\" ORDER BY \"pk\"";
+        const QByteArray sql = selectOf(*entity, &kinds);
+        const size_t rows = size_t(rowsOf(db, entity->name.toUtf8()));
+        Columns columns;
+        columns.integers.reserve(rows * (1 + kinds.size()));
+        columns.reals.reserve(rows * kinds.size());
+        columns.bytes.reserve(rows * kinds.size());
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
-        std::vector<RawRow>& rows = tables.emplace_back();
         while (sqlite3_step(statement) == SQLITE_ROW) {
-            RawRow& row = rows.emplace_back();
-            row.pk = sqlite3_column_int64(statement, 0);
+            columns.integers.push_back(sqlite3_column_int64(statement, 0));
             for (int i = 0; i < int(kinds.size()); ++i) {
                 const int column = i + 1;
                 switch (kinds[i]) {
                 case Kind::Integer:
-                    row.integers.push_back(sqlite3_column_int64(statement, column));
+                    columns.integers.push_back(sqlite3_column_int64(statement, column));
                     break;
                 case Kind::Real:
-                    row.reals.push_back(sqlite3_column_double(statement, column));
+                    columns.reals.push_back(sqlite3_column_double(statement, column));
                     break;
                 case Kind::Text:
-                    row.texts.push_back(QString::fromUtf8(
-                        reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                        sqlite3_column_bytes(statement, column)));
+                    columns.bytes.emplace_back(sqlite3_column_text(statement, column),
+                                               sqlite3_column_bytes(statement, column));
                     break;
                 case Kind::Blob:
-                    row.blobs.push_back(
-                        QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
-                                   sqlite3_column_bytes(statement, column)));
+                    columns.bytes.emplace_back(sqlite3_column_blob(statement, column),
+                                               sqlite3_column_bytes(statement, column));
                     break;
                 }
             }
         }
         sqlite3_finalize(statement);
+        values += qint64(columns.integers.size() + columns.reals.size() + columns.bytes.size());
+        benchmark::DoNotOptimize(columns);
     }
     sqlite3_close(db);
-    return tables;
+    return values;
 }
 
 std::unique_ptr<Context> openStore(const QString& path) {
@@ -142,9 +181,9 @@ std::unique_ptr<Context> openStore(const QString& path) {
     return context;
 }
 
-void BM_RawRead(benchmark::State& state) {
+void BM_StepRows(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(readRaw(stores->large));
+        benchmark::DoNotOptimize(stepRows(stores->large));
 }
 
 // The integrity check that every open runs, alone, on its own connection.
@@ -162,9 +201,28 @@ void BM_QuickCheck(benchmark::State& state) {
     }
 }
 
-void BM_OpenAndLoad(benchmark::State& state) {
+void BM_ReadColumns(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(openStore(stores->large));
+        benchmark::DoNotOptimize(readColumns(stores->large));
+}
+
+// Making the context and loading the graph; its destruction is timed apart.
+void BM_OpenAndLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        auto context = openStore(stores->large);
+        state.PauseTiming();
+        context.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_DestroyContext(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto context = openStore(stores->large);
+        state.ResumeTiming();
+        context.reset();
+    }
 }
 
 void saveOneChange(benchmark::State& state, const QString& path) {
@@ -192,10 +250,12 @@ void reportMemory() {
     {
         auto context = openStore(stores->large);
         const qint64 peak = bench_support::statusKilobytes("VmHWM:");
-        std::printf(
-            "(c) peak resident memory with the graph loaded: %.1f MB (%.1f MB above the %.1f MB before "
-            "loading%s; target at most 250 MB)\n",
-            peak / 1024.0, (peak - before) / 1024.0, before / 1024.0, reset ? "" : ", peak not reset");
+        malloc_trim(0);
+        const qint64 loaded = bench_support::statusKilobytes("VmRSS:");
+        std::printf("(c) memory of the loaded graph: %.1f MB resident once loaded, %.1f MB at the peak while "
+                    "loading, above the %.1f MB before%s (target at most 80 MB)\n",
+                    (loaded - before) / 1024.0, (peak - before) / 1024.0, before / 1024.0,
+                    reset ? "" : "; peak not reset");
     }
 }
 
@@ -225,19 +285,26 @@ int main(int argc, char** argv) {
     stores = &made;
     makeStore(made.large, 20000, true);
     makeStore(made.small, 100, false);
+    // The stores are filled with plain records; they are read with the program's classes.
+    registrarClasesDeRegistro();
 
     reportMemory();
-    benchmark::RegisterBenchmark("RawRead", BM_RawRead)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StepRows", BM_StepRows)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ReadColumns", BM_ReadColumns)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("OpenAndLoad", BM_OpenAndLoad)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("QuickCheck", BM_QuickCheck)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("DestroyContext", BM_DestroyContext)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SaveOneChangeSmall", BM_SaveOneChangeSmall)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("SaveOneChangeLarge", BM_SaveOneChangeLarge)->Unit(benchmark::kMicrosecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& s = reporter.seconds;
-    if (s.count("OpenAndLoad") && s.count("RawRead"))
-        std::printf("(a) open and load / raw read of the same rows: %.2f (target at most 4)\n",
-                    s.at("OpenAndLoad") / s.at("RawRead"));
+    if (s.count("OpenAndLoad") && s.count("ReadColumns") && s.count("StepRows")) {
+        std::printf("(a) open and load / every column read by type (ii): %.2f (target at most 2.5)\n",
+                    s.at("OpenAndLoad") / s.at("ReadColumns"));
+        std::printf("    open and load / rows stepped alone (i): %.2f\n",
+                    s.at("OpenAndLoad") / s.at("StepRows"));
+    }
     if (s.count("QuickCheck") && s.count("OpenAndLoad"))
         std::printf(
             "(d) integrity check (quick_check) of the 20,000-artwork store: %.1f ms, %.2f of open and "

@@ -15,7 +15,9 @@
 #include "kit/core/Diagnostic.h"
 #include "kit/ui/Panels.h"
 
+#include <QEventLoop>
 #include <QIcon>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTimer>
@@ -235,4 +237,41 @@ void KRMConsolaWCtr::dispararAutoupdate() {
     const QDateTime estampa = fecha.isValid() ? fecha.toDateTime() : ahora;
     if (autoactualiza && estampa < ahora.addSecs(-86400))
         kit::writeDiagnostic(QStringLiteral("colocar esto"));
+}
+
+void KRMConsolaWCtr::setCargando(bool cargando) {
+    window();
+    barraLateral->setEnabled(!cargando);
+    pila->setEnabled(!cargando);
+    if (!cargando) {
+        if (seccionAntesDeCargar_) pila->setCurrentWidget(seccionAntesDeCargar_);
+        delete cargandoLb_;
+        return;
+    }
+    if (cargandoLb_) return;
+    seccionAntesDeCargar_ = pila->currentWidget();
+    cargandoLb_ = new QLabel(tr("Opening your records…"));
+    cargandoLb_->setObjectName(QStringLiteral("cargandoLb"));
+    cargandoLb_->setAlignment(Qt::AlignCenter);
+    cargandoLb_->setStyleSheet(QStringLiteral("font-size: 15pt;"));
+    pila->addWidget(cargandoLb_);
+    pila->setCurrentWidget(cargandoLb_);
+}
+
+void KRMConsolaWCtr::esperarPrimeraPintura() {
+    // Only the window system's showing and painting run meanwhile: nothing the user does.
+    QWidget* ventana = window();
+    QEventLoop espera;
+    struct Pintada : QObject {
+        QEventLoop* espera;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) QTimer::singleShot(0, espera, &QEventLoop::quit);
+            return false;
+        }
+    } pintada;
+    pintada.espera = &espera;
+    ventana->installEventFilter(&pintada);
+    QTimer::singleShot(500, &espera, &QEventLoop::quit);
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+    ventana->removeEventFilter(&pintada);
 }

@@ -57,6 +57,12 @@ public:
     static KRMConsolaWCtr* consolaEnDelegado();
     void dispararAutoupdate();
 
+    // While the store's records are read: the window says so and its sections cannot be used.
+    void setCargando(bool cargando);
+    bool cargando() const { return cargandoLb_ != nullptr; }
+    // Returns once the shown window has painted (or could not be within a moment).
+    void esperarPrimeraPintura();
+
     // Outlets.
     QPointer<QFrame> barraLateral;
     QPointer<QStackedWidget> pila;
@@ -78,4 +84,6 @@ private:
     std::unique_ptr<KRMVentasVCtr> ventasVCtr_;
     std::unique_ptr<KRMMuseoVCtr> museoVCtr_;
     QPointer<QToolBar> barraInstalada_;
+    QPointer<QLabel> cargandoLb_;
+    QPointer<QWidget> seccionAntesDeCargar_;
 };

@@ -84,13 +84,14 @@ bool KRMDelegado::crearCoordinador() {
     managedObjectContext_->setUndoManager(new kit::undo::UndoManager);
 
     kit::Error error;
+    // The records are read once the console shows (KRMInicialDB::mostrarConsola), or at their first use.
     const QString almacen = carpeta + QLatin1Char('/') + QLatin1String(kNombreAlmacen);
-    if (!managedObjectContext_->addStore(almacen, &error)) {
+    if (!managedObjectContext_->addStoreLoadingLater(almacen, &error)) {
         // A store that cannot be opened need not lock its user out: it can be kept aside whole.
         if (carpetaEsArchivo) terminarConError(error);
         // The alert has said what is wrong; quitting ends here.
         if (!ofrecerAlmacenNuevo(almacen, error)) kit::ui::Application::endImmediately(EXIT_FAILURE);
-        if (!managedObjectContext_->addStore(almacen, &error)) terminarConError(error);
+        if (!managedObjectContext_->addStoreLoadingLater(almacen, &error)) terminarConError(error);
     }
     if (!carpetaEsArchivo && !managedObjectContext_->store()->isWriter()) {
         kit::ui::Alert alerta;

@@ -26,6 +26,15 @@ void imprimir(const char* linea) {
     kit::writeDiagnostic(QString::fromLatin1(linea));
 }
 
+// Reads the graph of the store; a store that cannot be read ends the program as one that cannot be
+// opened does.
+void leerRegistros(kit::data::Context* contexto) {
+    kit::Error error;
+    if (contexto->loadStore(&error)) return;
+    kit::ui::presentError(error);
+    kit::ui::Application::endImmediately(EXIT_FAILURE);
+}
+
 } // namespace
 
 KRMInicialDB::KRMInicialDB(QObject* parent)
@@ -37,6 +46,20 @@ void KRMInicialDB::iniciarAplicacion() {
     contarLanzamiento();
     crearDirectorios();
 
+    // A store with settings opens the console first and is read behind it (mostrarConsola); any other
+    // is read now, for the welcome window.
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
+    if (matrizConfiguracion && contexto && contexto->isLoadPending()) {
+        if (contexto->storedCount(QStringLiteral("Configuracion")) > 0) {
+            mostrarConsola();
+            repararRegistros(true);
+            contexto->setUndoManager(new kit::undo::UndoManager);
+            return;
+        }
+        leerRegistros(contexto);
+    }
+
     kit::Error error;
     if (!matrizConfiguracion || !matrizConfiguracion->fetchWithRequest(nullptr, false, &error)) {
         imprimir("No pudo leer la matriz configuracion");
@@ -46,23 +69,16 @@ void KRMInicialDB::iniciarAplicacion() {
         return;
     }
 
-    recuperarFotos();
-
     bool hayConfiguracion = false;
     for (kit::data::Object* registro : matrizConfiguracion->arrangedObjects())
         hayConfiguracion = hayConfiguracion || dynamic_cast<KRMConfiguracionMO*>(registro);
-    if (KRMDelegado* delegado = KRMDelegado::delegado(); delegado && hayConfiguracion) {
-        delegado->asegurarPunteroFotos();
-        // A repair, not a step of the user's: it is never offered for undo.
-        delegado->managedObjectContext()->processPendingChanges();
-    }
+    repararRegistros(hayConfiguracion);
     if (hayConfiguracion)
         mostrarConsola();
     else
         mostrarBienvenida();
 
-    if (KRMDelegado* delegado = KRMDelegado::delegado())
-        delegado->managedObjectContext()->setUndoManager(new kit::undo::UndoManager);
+    if (delegado) delegado->managedObjectContext()->setUndoManager(new kit::undo::UndoManager);
 }
 
 qint64 KRMInicialDB::contarLanzamiento() {
@@ -94,6 +110,16 @@ void KRMInicialDB::recuperarFotos() {
     delegado->setPunteroUndoImagenes(std::max(delegado->punteroUndoImagenes(), mayor));
 }
 
+// Once the records are read: what a run that ended badly may have left behind is put right.
+void KRMInicialDB::repararRegistros(bool hayConfiguracion) {
+    recuperarFotos();
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (!delegado || !hayConfiguracion) return;
+    delegado->asegurarPunteroFotos();
+    // A repair, not a step of the user's: it is never offered for undo.
+    delegado->managedObjectContext()->processPendingChanges();
+}
+
 void KRMInicialDB::mostrarBienvenida() {
     bienvenidaWCtr_ = std::make_unique<KRMBienvenidaWCtr>();
     bienvenidaWCtr_->inicialDB = this;
@@ -115,9 +141,17 @@ void KRMInicialDB::mostrarConsola() {
 
     KRMDelegado* delegado = KRMDelegado::delegado();
     if (!delegado) return;
-    if (kit::undo::UndoManager* deshacer = delegado->managedObjectContext()->undoManager())
-        deshacer->removeAllActions();
-    delegado->consolaWCtr()->showWindow();
+    kit::data::Context* contexto = delegado->managedObjectContext();
+    if (kit::undo::UndoManager* deshacer = contexto->undoManager()) deshacer->removeAllActions();
+    // The console shows, and says it is reading, before the records are read.
+    KRMConsolaWCtr* consola = delegado->consolaWCtr();
+    const bool leer = contexto->isLoadPending();
+    if (leer) consola->setCargando(true);
+    consola->showWindow();
+    if (!leer) return;
+    consola->esperarPrimeraPintura();
+    leerRegistros(contexto);
+    consola->setCargando(false);
 }
 
 kit::data::Object* KRMInicialDB::insertar(const QString& entidad) {

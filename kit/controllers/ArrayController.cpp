@@ -142,6 +142,7 @@ void ArrayController::setManagedObjectContext(data::Context* context) {
             << connect(context, &data::Context::objectsInserted, this, &ArrayController::followInserted)
             << connect(context, &data::Context::objectsDeleted, this, &ArrayController::followDeleted)
             << connect(context, &data::Context::objectsUpdated, this, &ArrayController::followUpdated)
+            << connect(context, &data::Context::storeLoaded, this, &ArrayController::prepareContent)
             << connect(context, &QObject::destroyed, this, &ArrayController::forgetContext);
     }
     prepareContent();
@@ -210,7 +211,9 @@ void ArrayController::fetch() {
 }
 
 void ArrayController::prepareContent() {
-    if (d_->automaticallyPreparesContent && d_->context && !d_->entityName.isEmpty() && !isContentBound())
+    // A store still to be read is fetched from once it has been (storeLoaded).
+    if (d_->automaticallyPreparesContent && d_->context && !d_->context->isLoadPending() &&
+        !d_->entityName.isEmpty() && !isContentBound())
         fetchWithRequest(nullptr, false, nullptr);
 }
 

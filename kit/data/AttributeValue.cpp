@@ -4,7 +4,9 @@
 #include "kit/data/Decimal.h"
 #include "kit/data/Numbers.h"
 
+#include <QDataStream>
 #include <QDateTime>
+#include <QIODevice>
 
 #include <cmath>
 #include <limits>
@@ -12,6 +14,8 @@
 namespace kit::data {
 
 namespace {
+
+constexpr QDataStream::Version kDictionaryStreamVersion = QDataStream::Qt_6_4;
 
 bool toInteger(const QVariant& v, qint64* out) {
     if (v.typeId() == QMetaType::Bool) {
@@ -153,6 +157,29 @@ bool toAttributeValue(const QVariant& value, AttributeType type, QVariant* resul
 bool sameValue(const QVariant& a, const QVariant& b) {
     if (a.isValid() != b.isValid()) return false;
     return !a.isValid() || a == b;
+}
+
+bool isStoredForm(const QVariant& value) {
+    return value.metaType() == QMetaType::fromType<StoredForm>();
+}
+
+QByteArray storedFormOf(const QVariant& value, AttributeType type) {
+    if (isStoredForm(value)) return value.value<StoredForm>().bytes;
+    if (type == AttributeType::AttributedText) return value.value<AttributedText>().toStorage();
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(kDictionaryStreamVersion);
+    stream << value.toMap();
+    return bytes;
+}
+
+QVariant valueOfStoredForm(const QByteArray& bytes, AttributeType type) {
+    if (type == AttributeType::AttributedText) return QVariant::fromValue(AttributedText::fromStorage(bytes));
+    QDataStream stream(bytes);
+    stream.setVersion(kDictionaryStreamVersion);
+    QVariantMap map;
+    stream >> map;
+    return stream.status() == QDataStream::Ok ? QVariant(map) : QVariant();
 }
 
 } // namespace kit::data

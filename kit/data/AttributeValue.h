@@ -2,6 +2,8 @@
 
 #include "kit/data/Model.h"
 
+#include <QByteArray>
+#include <QMetaType>
 #include <QVariant>
 
 namespace kit::data {
@@ -15,4 +17,20 @@ bool toAttributeValue(const QVariant& value, AttributeType type, QVariant* resul
 // Equal values, absent only equal to absent.
 bool sameValue(const QVariant& a, const QVariant& b);
 
+// The bytes of a rich-text or dictionary column as the store read them. An object keeps them so
+// until the value is first asked for, and a save of the untouched value writes them back as they are:
+// most records are loaded for a list and never opened.
+struct StoredForm {
+    QByteArray bytes;
+    friend bool operator==(const StoredForm&, const StoredForm&) = default;
+};
+
+bool isStoredForm(const QVariant& value);
+// The stored bytes of a rich-text or dictionary value, and the value of such bytes (absent when a
+// dictionary's bytes do not decode).
+QByteArray storedFormOf(const QVariant& value, AttributeType type);
+QVariant valueOfStoredForm(const QByteArray& bytes, AttributeType type);
+
 } // namespace kit::data
+
+Q_DECLARE_METATYPE(kit::data::StoredForm)

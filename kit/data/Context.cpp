@@ -61,6 +61,7 @@ struct Context::Impl {
     QList<Editor*> editors;
     quint64 nextSerial = 1;
     bool loading = false;
+    bool loadPending = false; // a store opened to load later, not read yet
 
     // Notifications wait until the outermost change is complete, so that observers never see an
     // inverse out of step.
@@ -154,11 +155,11 @@ struct Context::Impl {
     }
 
     void setAttribute(Object* object, int index, const QVariant& value) {
-        QVariant& slot = object->attributes_[index];
+        const QVariant slot = object->parsedSlot(index);
         if (sameValue(slot, value)) return;
         record(Change::attribute(object, index, slot));
         noteSlot(object, index, slot, value);
-        slot = value;
+        object->attributes_.setValue(index, value);
         touch(object);
         queue(object, object->entity_->attributes[index].name);
     }
@@ -356,6 +357,48 @@ bool Context::addStore(const QString& path, Error* error) {
     Store::Graph graph;
     if (!store->load(&graph, error)) return false;
     store_ = std::move(store);
+    adoptGraph(graph);
+    return true;
+}
+
+bool Context::addStoreLoadingLater(const QString& path, Error* error) {
+    if (store_) return addStore(path, error); // refused in the same words
+    std::unique_ptr<Store> store = Store::open(path, model_, error);
+    if (!store) return false;
+    store_ = std::move(store);
+    d_->loadPending = true;
+    return true;
+}
+
+bool Context::isLoadPending() const {
+    return d_->loadPending;
+}
+
+bool Context::loadStore(Error* error) {
+    if (!d_->loadPending) return true;
+    Store::Graph graph;
+    if (!store_->load(&graph, error)) return false;
+    d_->loadPending = false;
+    adoptGraph(graph);
+    emit storeLoaded();
+    return true;
+}
+
+void Context::loadIfPending() const {
+    if (!d_->loadPending) return;
+    Error error;
+    if (!const_cast<Context*>(this)->loadStore(&error))
+        writeDiagnostic(QStringLiteral("kit.data: %1 %2").arg(error.description, error.reason));
+}
+
+qint64 Context::storedCount(const QString& entityName) const {
+    const EntityDescription* entity = model_->entity(entityName);
+    if (!entity || !store_) return -1;
+    if (!d_->loadPending) return objects(entityName).size();
+    return store_->rowCount(*entity);
+}
+
+void Context::adoptGraph(std::vector<std::vector<std::unique_ptr<Object>>>& graph) {
 
     size_t count = 0;
     for (const auto& objects : graph)
@@ -377,7 +420,6 @@ bool Context::addStore(const QString& path, Error* error) {
     for (Object* object : loaded)
         object->awakeFromFetch();
     d_->loading = false;
-    return true;
 }
 
 void Context::setUndoManager(undo::UndoManager* manager) {
@@ -392,6 +434,7 @@ void Context::setUndoManager(undo::UndoManager* manager) {
 }
 
 Object* Context::insertNewObject(const QString& entityName) {
+    loadIfPending();
     const EntityDescription* entity = model_->entity(entityName);
     if (!entity) {
         writeDiagnostic(QStringLiteral("kit.data: the data model has no entity \"%1\".").arg(entityName));
@@ -401,7 +444,7 @@ Object* Context::insertNewObject(const QString& entityName) {
     Object* object = ObjectFactory::make(entity->className);
     object->prepareSlots(entity);
     for (const AttributeDescription& attribute : entity->attributes)
-        object->attributes_[attribute.index] = attribute.defaultValue;
+        object->attributes_.setValue(attribute.index, attribute.defaultValue);
     d_->adopt(object);
     object->state_ = Object::State::Inserted;
     d_->record(Change::graph(Change::Kind::Remove, object));
@@ -461,6 +504,7 @@ bool Context::deleteObject(Object* object, Error* error) {
 }
 
 QList<Object*> Context::fetch(const FetchRequest& request, Error* error) const {
+    loadIfPending();
     const EntityDescription* entity = model_->entity(request.entityName);
     if (!entity) {
         setError(error,
@@ -483,6 +527,7 @@ QList<Object*> Context::fetch(const FetchRequest& request, Error* error) const {
 }
 
 QList<Object*> Context::objects(const QString& entityName) const {
+    loadIfPending();
     const EntityDescription* entity = model_->entity(entityName);
     QList<Object*> result;
     if (entity)

@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <memory>
+#include <vector>
 
 namespace kit::data {
 
@@ -50,6 +51,17 @@ public:
     // Opens (or creates) the SQLite store at `path` and loads its whole graph. A file that is not a
     // store of this model is an error and is left untouched.
     bool addStore(const QString& path, Error* error = nullptr);
+    // Opens the store without reading its records yet: a window can show first. The graph is read
+    // by loadStore(), or else by the first fetch, objects() or insertNewObject().
+    bool addStoreLoadingLater(const QString& path, Error* error = nullptr);
+    // Reads the graph of a store opened to load later; true when it is read (also when it was).
+    // Emits storeLoaded().
+    bool loadStore(Error* error = nullptr);
+    // A store opened to load later whose graph is not read yet.
+    bool isLoadPending() const;
+    // How many records of the entity the store holds, asked of the file itself: whether there is
+    // something to show before the graph is read. -1 when it cannot be told.
+    qint64 storedCount(const QString& entityName) const;
     Store* store() const { return store_.get(); }
 
     // The context takes ownership; the previous manager is deleted. May be null.
@@ -91,6 +103,8 @@ signals:
     // After values of live objects changed, once per object and batch of changes.
     void objectsUpdated(const QList<kit::data::Object*>& objects);
     void didSave();
+    // The graph of a store opened to load later has been read: lists fetch again.
+    void storeLoaded();
 
 private:
     friend class Object;
@@ -104,6 +118,9 @@ private:
     void replaceToMany(Object* object, const RelationshipDescription& relationship,
                        const ObjectList& members);
     void notify(Object* object, const QString& key);
+    // Takes the objects of a loaded store into the graph.
+    void adoptGraph(std::vector<std::vector<std::unique_ptr<Object>>>& graph);
+    void loadIfPending() const;
 
     std::shared_ptr<const Model> model_;
     std::unique_ptr<Store> store_;

@@ -1,5 +1,7 @@
 #include "kit/data/Model.h"
 
+#include "kit/data/AttributeSlots.h"
+
 #include "kit/data/AttributeValue.h"
 #include "kit/data/Decimal.h"
 
@@ -159,6 +161,7 @@ std::shared_ptr<const Model> Model::fromJson(const QByteArray& json, Error* erro
             entity->attributeIndex.insert(attribute.name, attribute.index);
             entity->attributes.push_back(attribute);
         }
+        layOutAttributeSlots(entity.get());
         for (const QJsonValue& relationshipValue : entityJson.value(u"relationships").toArray()) {
             const QJsonObject relationshipJson = relationshipValue.toObject();
             RelationshipDescription relationship;

@@ -56,6 +56,9 @@ struct EntityDescription {
     std::vector<RelationshipDescription> relationships;
     QHash<QString, int> attributeIndex;    // name -> index
     QHash<QString, int> relationshipIndex; // name -> index
+    // Where each attribute lies in an object's block of values (AttributeSlots), and its size.
+    std::vector<quint32> slotOffsets;
+    quint32 slotBytes = 0;
 
     const AttributeDescription* attribute(const QString& key) const;
     const RelationshipDescription* relationship(const QString& key) const;

@@ -8,7 +8,9 @@
 #include "kit/data/Numbers.h"
 #include "kit/data/Predicate.h"
 
+#include <QDateTime>
 #include <QSet>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <memory>
@@ -211,9 +213,9 @@ bool Object::hasChanges() const {
     return false;
 }
 
-void Object::prepareSlots(const EntityDescription* entity) {
+void Object::prepareSlots(const EntityDescription* entity, AttributeSlots* attributes) {
     entity_ = entity;
-    attributes_.resize(entity->attributes.size());
+    attributes_ = attributes ? std::move(*attributes) : AttributeSlots(*entity);
     toOne_.assign(entity->relationships.size(), nullptr);
     toMany_.resize(entity->relationships.size());
     // Known before any related object changes, so that its changes are followed to this one.
@@ -263,9 +265,31 @@ QStringList Object::keyPathsForValuesAffectingValueForKey(const QString& key) co
     return classKeys().affectedBy.value(key);
 }
 
+QVariant Object::parsedSlot(int index) const {
+    const AttributeType type = entity_->attributes[size_t(index)].type;
+    if (AttributeSlots::kindOf(type) != AttributeSlots::Kind::Variant) return attributes_.value(index);
+    QVariant* slot = attributes_.variant(index);
+    if (isStoredForm(*slot)) *slot = valueOfStoredForm(slot->value<StoredForm>().bytes, type);
+    return *slot;
+}
+
+QVariant Object::attributeValue(const AttributeDescription& attribute) const {
+    const QVariant slot = parsedSlot(attribute.index);
+    if (attribute.type == AttributeType::Date && slot.typeId() == QMetaType::QDateTime) {
+        const QDateTime& date = *static_cast<const QDateTime*>(slot.constData());
+        if (date.timeSpec() == Qt::UTC) {
+            // Through the system zone's own tables: the C library's local time re-reads the zone
+            // file for every date.
+            static const QTimeZone zone = QTimeZone::systemTimeZone();
+            return QDateTime::fromMSecsSinceEpoch(date.toMSecsSinceEpoch(), zone);
+        }
+    }
+    return slot;
+}
+
 QVariant Object::value(const QString& key) const {
     if (!entity_) return {};
-    if (const AttributeDescription* attribute = entity_->attribute(key)) return attributes_[attribute->index];
+    if (const AttributeDescription* attribute = entity_->attribute(key)) return attributeValue(*attribute);
     if (const RelationshipDescription* relationship = entity_->relationship(key)) {
         if (relationship->toMany) return QVariant::fromValue(toMany_[relationship->index]);
         Object* destination = toOne_[relationship->index];

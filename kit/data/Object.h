@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/data/AttributeSlots.h"
 #include "kit/data/KeyValueCoding.h"
 #include "kit/data/Model.h"
 
@@ -105,13 +106,20 @@ private:
     void emitChange(const QString& key);
     // valueChanged on the related objects whose derived keys depend on this object's `key`.
     void emitChangeAcross(const QString& key);
-    void prepareSlots(const EntityDescription* entity);
+    // Empty slots, or the attribute values given (moved in).
+    void prepareSlots(const EntityDescription* entity, AttributeSlots* attributes = nullptr);
+    // The value of an attribute as kept, its stored form parsed first.
+    QVariant parsedSlot(int index) const;
+    // An attribute's value as callers see it: parsed, and a date read from the store in local time.
+    QVariant attributeValue(const AttributeDescription& attribute) const;
 
     const EntityDescription* entity_ = nullptr;
     Context* context_ = nullptr;
     qint64 primaryKey_ = 0;
     quint64 serial_ = 0; // order of registration in the context
-    std::vector<QVariant> attributes_;
+    // By attribute index. Rich text and dictionaries read from the store stay in their stored form
+    // until first asked for; dates read from the store are kept as UTC instants.
+    mutable AttributeSlots attributes_;
     std::vector<Object*> toOne_;     // by relationship index (to-one relationships)
     std::vector<ObjectList> toMany_; // by relationship index (to-many relationships)
     QHash<QString, QVariant> transient_;

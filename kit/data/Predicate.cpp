@@ -146,7 +146,12 @@ std::optional<int> order(const QVariant& a, Kind kindA, const QVariant& b, Kind 
     case Kind::Number:
         return compareNumbers(a, b);
     case Kind::Text: {
-        const int c = folded(a.toString(), folding).compare(folded(b.toString(), folding));
+        // Read in place: sorting compares the same texts many times.
+        const QString& textA = *static_cast<const QString*>(a.constData());
+        const QString& textB = *static_cast<const QString*>(b.constData());
+        const int c = folding.caseInsensitive || folding.diacriticInsensitive
+                          ? folded(textA, folding).compare(folded(textB, folding))
+                          : textA.compare(textB);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     case Kind::Date:

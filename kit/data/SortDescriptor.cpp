@@ -24,4 +24,25 @@ int compareKeys(const QList<SortDescriptor>& descriptors, const QVariant* a, con
     return 0;
 }
 
+namespace {
+
+// As compareValues() orders two values that are texts or absent.
+int compareTexts(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    const int c =
+        static_cast<const QString*>(a.constData())->compare(*static_cast<const QString*>(b.constData()));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+} // namespace
+
+int compareKeys(const QList<SortDescriptor>& descriptors, const char* textsOnly, const QVariant* a,
+                const QVariant* b) {
+    for (qsizetype j = 0; j < descriptors.size(); ++j) {
+        const int order = textsOnly[j] ? compareTexts(a[j], b[j]) : compareValues(a[j], b[j]);
+        if (order) return descriptors[j].ascending ? order : -order;
+    }
+    return 0;
+}
+
 } // namespace kit::data

@@ -30,6 +30,9 @@ int compareBy(const QList<SortDescriptor>& descriptors, const KeyValueCoding& a,
 
 // Order of the values of two descriptors' keys, each read once beforehand.
 int compareKeys(const QList<SortDescriptor>& descriptors, const QVariant* a, const QVariant* b);
+// The same, comparing the keys marked in `textsOnly` (texts or absent) as texts.
+int compareKeys(const QList<SortDescriptor>& descriptors, const char* textsOnly, const QVariant* a,
+                const QVariant* b);
 
 template <typename T> void sortStable(QList<T>& items, const QList<SortDescriptor>& descriptors) {
     if (descriptors.isEmpty() || items.size() < 2) return;
@@ -40,11 +43,17 @@ template <typename T> void sortStable(QList<T>& items, const QList<SortDescripto
     for (qsizetype i = 0; i < count; ++i)
         for (qsizetype j = 0; j < width; ++j)
             keys[size_t(i * width + j)] = items[i]->valueForKeyPath(descriptors[j].keyPath);
+    // A key whose values are all texts (or absent) is compared as texts, without asking each value
+    // its kind again at every comparison.
+    std::vector<char> textsOnly(size_t(width), 1);
+    for (size_t k = 0; k < keys.size(); ++k)
+        textsOnly[k % size_t(width)] &= char(keys[k].isNull() || keys[k].typeId() == QMetaType::QString);
     std::vector<qsizetype> order(static_cast<size_t>(count));
     for (qsizetype i = 0; i < count; ++i)
         order[size_t(i)] = i;
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return compareKeys(descriptors, &keys[size_t(a * width)], &keys[size_t(b * width)]) < 0;
+        return compareKeys(descriptors, textsOnly.data(), &keys[size_t(a * width)],
+                           &keys[size_t(b * width)]) < 0;
     });
     QList<T> sorted;
     sorted.reserve(count);

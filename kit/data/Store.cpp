@@ -1,10 +1,10 @@
 #include "kit/data/Store.h"
 
-#include "kit/data/AttributedText.h"
+#include "kit/data/AttributeSlots.h"
+#include "kit/data/AttributeValue.h"
 #include "kit/data/Decimal.h"
 #include "kit/data/Object.h"
 
-#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -12,11 +12,19 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -28,7 +36,6 @@ namespace kit::data {
 namespace {
 
 constexpr int kFormatVersion = 1;
-constexpr QDataStream::Version kDictionaryStreamVersion = QDataStream::Qt_6_4;
 
 QByteArray quoted(const QString& identifier) {
     return '"' + identifier.toUtf8().replace('"', "\"\"") + '"';
@@ -393,16 +400,9 @@ void bindValue(sqlite3_stmt* statement, int column, const QVariant& value, Attri
         bindBlob(value.toByteArray());
         break;
     case AttributeType::AttributedText:
-        bindBlob(value.value<AttributedText>().toStorage());
+    case AttributeType::Dictionary:
+        bindBlob(storedFormOf(value, type));
         break;
-    case AttributeType::Dictionary: {
-        QByteArray bytes;
-        QDataStream stream(&bytes, QIODevice::WriteOnly);
-        stream.setVersion(kDictionaryStreamVersion);
-        stream << value.toMap();
-        bindBlob(bytes);
-        break;
-    }
     }
 }
 
@@ -427,12 +427,9 @@ QVariant readValue(sqlite3_stmt* statement, int column, AttributeType type) {
         return sqlite3_column_double(statement, column);
     case AttributeType::Boolean:
         return sqlite3_column_int64(statement, column) != 0;
-    case AttributeType::Date: {
-        // Local time made through the system zone's own tables: the C library's local time
-        // re-reads the zone file for every date, which dominated opening a large store.
-        static const QTimeZone zone = QTimeZone::systemTimeZone();
-        return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, column), zone);
-    }
+    case AttributeType::Date:
+        // An instant; the object shows it in local time.
+        return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, column), Qt::UTC);
     case AttributeType::Decimal: {
         bool ok = false;
         const Decimal decimal = Decimal::fromString(textOf(statement, column), &ok);
@@ -441,26 +438,249 @@ QVariant readValue(sqlite3_stmt* statement, int column, AttributeType type) {
     case AttributeType::Binary:
         return blobOf(statement, column);
     case AttributeType::AttributedText:
-        return QVariant::fromValue(AttributedText::fromStorage(blobOf(statement, column)));
-    case AttributeType::Dictionary: {
-        const QByteArray bytes = blobOf(statement, column);
-        QDataStream stream(bytes);
-        stream.setVersion(kDictionaryStreamVersion);
-        QVariantMap map;
-        stream >> map;
-        return stream.status() == QDataStream::Ok ? QVariant(map) : QVariant();
-    }
+    case AttributeType::Dictionary:
+        return QVariant::fromValue(StoredForm{blobOf(statement, column)});
     }
     return {};
 }
 
-// The object of `objects` (in key order) with key `pk`.
-Object* findByKey(const std::vector<std::unique_ptr<Object>>& objects, qint64 pk) {
-    const auto it =
-        std::lower_bound(objects.begin(), objects.end(), pk,
-                         [](const std::unique_ptr<Object>& o, qint64 key) { return o->primaryKey() < key; });
-    return it != objects.end() && (*it)->primaryKey() == pk ? it->get() : nullptr;
+// The last few distinct texts of a column. Many records repeat a text (a unit, a technique, a
+// country): those share one string instead of holding a copy each.
+class RecentTexts {
+public:
+    QString text(sqlite3_stmt* statement, int column) {
+        const QByteArrayView bytes(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                   sqlite3_column_bytes(statement, column));
+        for (const Entry& entry : entries_)
+            if (entry.used && entry.bytes == bytes) return entry.text;
+        Entry& entry = entries_[next_++ % entries_.size()];
+        entry.used = true;
+        entry.bytes = bytes.toByteArray();
+        entry.text = textOf(statement, column);
+        return entry.text;
+    }
+
+private:
+    struct Entry {
+        bool used = false;
+        QByteArray bytes;
+        QString text;
+    };
+    std::array<Entry, 4> entries_;
+    size_t next_ = 0;
+};
+
+// Reads a column into an object's slot, the common kinds without a QVariant in between.
+void readInto(AttributeSlots* values, int index, sqlite3_stmt* statement, int column, AttributeType type,
+              RecentTexts* recent) {
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL) return;
+    switch (type) {
+    case AttributeType::String:
+        values->setText(index, recent->text(statement, column));
+        return;
+    case AttributeType::Integer:
+    case AttributeType::Date:
+        values->setInteger(index, sqlite3_column_int64(statement, column));
+        return;
+    case AttributeType::Boolean:
+        values->setInteger(index, sqlite3_column_int64(statement, column) != 0 ? 1 : 0);
+        return;
+    case AttributeType::Double:
+        values->setDouble(index, sqlite3_column_double(statement, column));
+        return;
+    default:
+        values->setValue(index, readValue(statement, column, type));
+    }
 }
+
+using Objects = std::vector<std::unique_ptr<Object>>;
+
+// Where the objects of an entity (in key order) are by key: an array over the span of the keys when
+// they are dense, as the keys a store gives are, else a binary search.
+class KeyIndex {
+public:
+    explicit KeyIndex(const Objects& objects)
+        : objects_(&objects) {
+        if (objects.empty()) return;
+        first_ = objects.front()->primaryKey();
+        const quint64 span = quint64(objects.back()->primaryKey()) - quint64(first_) + 1;
+        if (span > 2 * quint64(objects.size()) + 64) return;
+        dense_.assign(size_t(span), -1);
+        for (size_t i = 0; i < objects.size(); ++i)
+            dense_[size_t(quint64(objects[i]->primaryKey()) - quint64(first_))] = qint32(i);
+    }
+
+    // The position of the object with key `pk`, or -1.
+    qint32 position(qint64 pk) const {
+        if (!dense_.empty()) {
+            const quint64 at = quint64(pk) - quint64(first_);
+            return at < dense_.size() ? dense_[size_t(at)] : -1;
+        }
+        const auto it = std::lower_bound(
+            objects_->begin(), objects_->end(), pk,
+            [](const std::unique_ptr<Object>& o, qint64 key) { return o->primaryKey() < key; });
+        return it != objects_->end() && (*it)->primaryKey() == pk ? qint32(it - objects_->begin()) : -1;
+    }
+    Object* find(qint64 pk) const {
+        const qint32 at = position(pk);
+        return at < 0 ? nullptr : (*objects_)[size_t(at)].get();
+    }
+
+private:
+    const Objects* objects_;
+    qint64 first_ = 0;
+    std::vector<qint32> dense_;
+};
+
+constexpr qint64 kNoKey = std::numeric_limits<qint64>::min();
+
+// The rows of one table as read, ready to be moved into objects: keys, the attribute slots of each
+// row, and the keys of its to-one relationships (kNoKey for none).
+struct TableRows {
+    std::vector<qint64> keys;
+    std::vector<AttributeSlots> attributes;
+    std::vector<qint64> links; // row-major, one per to-one relationship
+};
+
+// The rows of a table with keys from ?1 to ?2, in key order.
+QByteArray selectRange(const EntityDescription& entity) {
+    return "SELECT " + columnList(entity) + " FROM " + quoted(entity.name) +
+           " WHERE \"pk\" BETWEEN ?1 AND ?2 ORDER BY \"pk\"";
+}
+
+// A run of a table's keys, read on its own, and what was read of it.
+struct TablePart {
+    const EntityDescription* entity = nullptr;
+    qint64 first = std::numeric_limits<qint64>::min();
+    qint64 last = std::numeric_limits<qint64>::max();
+    qint64 expected = 0; // rows, about
+    bool aside = false;  // read on a connection of its own
+    TableRows rows;
+
+    qint64 cost() const { return expected * qint64(entity->attributes.size() + 1); }
+};
+
+// Steps the part's select to its end. Touches nothing but the part's rows, so that it can run on a
+// connection and a thread of its own.
+bool readRows(sqlite3_stmt* select, TablePart* part) {
+    const EntityDescription& entity = *part->entity;
+    TableRows& rows = part->rows;
+    rows = TableRows();
+    const int attributes = int(entity.attributes.size());
+    int toOne = 0;
+    for (const RelationshipDescription& relationship : entity.relationships)
+        toOne += relationship.toMany ? 0 : 1;
+    rows.keys.reserve(size_t(part->expected));
+    rows.attributes.reserve(size_t(part->expected));
+    rows.links.reserve(size_t(part->expected) * size_t(toOne));
+    std::vector<RecentTexts> recent(static_cast<size_t>(attributes));
+    sqlite3_bind_int64(select, 1, part->first);
+    sqlite3_bind_int64(select, 2, part->last);
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(select)) == SQLITE_ROW) {
+        rows.keys.push_back(sqlite3_column_int64(select, 0));
+        AttributeSlots& values = rows.attributes.emplace_back(entity);
+        for (int i = 0; i < attributes; ++i)
+            readInto(&values, i, select, i + 1, entity.attributes[i].type, &recent[size_t(i)]);
+        for (int column = attributes + 1; column <= attributes + toOne; ++column)
+            rows.links.push_back(sqlite3_column_type(select, column) == SQLITE_NULL
+                                     ? kNoKey
+                                     : sqlite3_column_int64(select, column));
+    }
+    sqlite3_reset(select);
+    return step == SQLITE_DONE;
+}
+
+// Grows the calling thread's heap once for about `bytes` of values. glibc grows the heap of a thread
+// other than the main one a page at a time, each step a system call that takes the process's memory
+// lock: without this, reading a large table beside the main thread spent more time there than in
+// SQLite.
+void reserveThreadHeap(size_t bytes) {
+#ifdef __GLIBC__
+    constexpr size_t kBlock = 120 * 1024; // below the size that malloc would map on its own
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / kBlock + 1);
+    for (size_t taken = 0; taken < bytes; taken += kBlock)
+        blocks.push_back(std::malloc(kBlock));
+    for (void* block : blocks)
+        std::free(block);
+#else
+    Q_UNUSED(bytes);
+#endif
+}
+
+// Tables with more rows are read in parts of about this many, side by side on connections of their
+// own, while the main thread reads the small tables and makes the objects.
+constexpr qint64 kRowsPerPart = 5000;
+constexpr int kReadersAside = 4;
+
+class ReadersAside {
+public:
+    // `parts` stay in place until the readers are gone; those marked aside are read, largest first.
+    ReadersAside(const QString& path, std::vector<TablePart>& parts)
+        : path_(QFile::encodeName(path))
+        , parts_(parts)
+        , outcome_(parts.size(), Pending) {
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].aside) queue_.push_back(i);
+        std::stable_sort(queue_.begin(), queue_.end(),
+                         [&](size_t a, size_t b) { return parts[a].cost() > parts[b].cost(); });
+        const int readers = std::min<int>(kReadersAside, int(queue_.size()));
+        for (int i = 0; i < readers; ++i)
+            threads_.emplace_back([this] { run(); });
+    }
+    ~ReadersAside() {
+        next_ = queue_.size();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+    // Waits for a part: true when it was read, false when the caller must read it.
+    bool wait(size_t part) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return outcome_[part] != Pending; });
+        return outcome_[part] == Read;
+    }
+
+private:
+    enum Outcome : quint8 { Pending, Read, Failed };
+
+    void run() {
+        sqlite3* db = nullptr;
+        const bool opened = sqlite3_open_v2(path_.constData(), &db,
+                                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+        std::vector<sqlite3_stmt*> selects; // by entity index
+        for (size_t at = next_++; at < queue_.size(); at = next_++) {
+            TablePart& part = parts_[queue_[at]];
+            constexpr size_t kBytesPerValue = 48, kMostReserved = size_t(48) << 20;
+            reserveThreadHeap(
+                std::min(kMostReserved,
+                         size_t(part.expected) * (part.entity->attributes.size() + 2) * kBytesPerValue));
+            if (selects.size() <= size_t(part.entity->index)) selects.resize(part.entity->index + 1, nullptr);
+            sqlite3_stmt*& select = selects[size_t(part.entity->index)];
+            const QByteArray sql = selectRange(*part.entity);
+            if (opened && !select) sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &select, nullptr);
+            const bool read = select && readRows(select, &part);
+            if (!read) part.rows = TableRows();
+            {
+                std::lock_guard lock(mutex_);
+                outcome_[queue_[at]] = read ? Read : Failed;
+            }
+            ready_.notify_all();
+        }
+        for (sqlite3_stmt* select : selects)
+            sqlite3_finalize(select);
+        sqlite3_close(db);
+    }
+
+    const QByteArray path_;
+    std::vector<TablePart>& parts_;
+    std::vector<size_t> queue_;
+    std::atomic<size_t> next_ = 0;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<Outcome> outcome_;
+    std::vector<std::thread> threads_;
+};
 
 } // namespace
 
@@ -599,7 +819,7 @@ struct Store::Impl {
             if (!statement) return false;
             sqlite3_bind_int64(statement, 1, keys.value(&object));
             for (int i = 0; i < attributes; ++i)
-                bindValue(statement, i + 2, object.attributes_[i], entity.attributes[i].type);
+                bindValue(statement, i + 2, object.attributes_.value(i), entity.attributes[i].type);
             int column = attributes + 2;
             for (const RelationshipDescription& relationship : entity.relationships)
                 if (!relationship.toMany)
@@ -618,7 +838,8 @@ struct Store::Impl {
             int column = 1;
             for (int slot : changedSlots) {
                 if (slot < attributes)
-                    bindValue(statement, column++, object.attributes_[slot], entity.attributes[slot].type);
+                    bindValue(statement, column++, object.attributes_.value(slot),
+                              entity.attributes[slot].type);
                 else
                     bindKey(statement, column++, object.toOne_[slot - attributes], keys);
             }
@@ -679,7 +900,9 @@ std::unique_ptr<Store> Store::open(const QString& path, std::shared_ptr<const Mo
     impl->path = path;
     impl->model = std::move(model);
     const int opened =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &impl->db, SQLITE_OPEN_READWRITE, nullptr);
+        // No mutex: a store is used from one thread at a time.
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &impl->db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
         setError(error, storeError(CannotOpen, QStringLiteral("The file \"%1\" cannot be opened.").arg(path),
                                    sqliteMessage(impl->db)));
@@ -718,15 +941,10 @@ bool Store::isWriter() const {
 
 bool Store::load(Graph* graph, Error* error) {
     const Model& model = *d_->model;
+    const size_t entityCount = model.entities().size();
     graph->clear();
-    graph->resize(model.entities().size());
-    d_->nextKey.assign(model.entities().size(), 1);
-    struct PendingLink {
-        Object* object;
-        const RelationshipDescription* relationship;
-        qint64 key;
-    };
-    std::vector<PendingLink> links;
+    graph->resize(entityCount);
+    d_->nextKey.assign(entityCount, 1);
     const auto failed = [&] {
         setError(error,
                  storeError(LoadFailed, QStringLiteral("The file \"%1\" cannot be read.").arg(d_->path),
@@ -735,59 +953,128 @@ bool Store::load(Graph* graph, Error* error) {
         return false;
     };
 
-    // One pass over each table; to-one keys wait until every object exists.
+    // One snapshot for every table. While this connection holds the write lock nobody can commit,
+    // so connections reading beside it see the same rows; when another holds it, everything is read
+    // here, in one read transaction.
+    sqlite3_busy_timeout(d_->db, 0);
+    const bool locked = execute(d_->db, "BEGIN IMMEDIATE");
+    sqlite3_busy_timeout(d_->db, 5000);
+    if (!locked && !execute(d_->db, "BEGIN")) return failed();
+    const std::unique_ptr<sqlite3, void (*)(sqlite3*)> endRead(d_->db,
+                                                               [](sqlite3* db) { execute(db, "ROLLBACK"); });
+
+    // Each table in parts: a large one in runs of its keys, read aside.
+    std::vector<TablePart> parts;
     for (const auto& entity : model.entities()) {
-        sqlite3_stmt* select = d_->statement("SELECT " + columnList(*entity) + " FROM " +
-                                             quoted(entity->name) + " ORDER BY \"pk\"");
-        if (!select) return failed();
-        const ObjectFactory::Maker make = ObjectFactory::maker(entity->className);
-        std::vector<std::unique_ptr<Object>>& objects = (*graph)[entity->index];
-        const int attributes = int(entity->attributes.size());
-        int step = SQLITE_ROW;
-        while ((step = sqlite3_step(select)) == SQLITE_ROW) {
+        // The highest key bounds the rows (keys start at 1) and is found without reading the table.
+        sqlite3_stmt* highest = d_->statement("SELECT max(\"pk\") FROM " + quoted(entity->name));
+        if (!highest || sqlite3_step(highest) != SQLITE_ROW) return failed();
+        const qint64 rows = std::clamp<qint64>(sqlite3_column_int64(highest, 0), 0, 1 << 20);
+        sqlite3_reset(highest);
+        const bool aside = locked && sqlite3_threadsafe() && rows > kRowsPerPart;
+        const qint64 count = aside ? (rows + kRowsPerPart - 1) / kRowsPerPart : 1;
+        for (qint64 i = 0; i < count; ++i) {
+            TablePart& part = parts.emplace_back();
+            part.entity = entity.get();
+            part.aside = aside;
+            part.expected = std::min(kRowsPerPart, rows);
+            if (i > 0) part.first = i * kRowsPerPart + 1;
+            if (i < count - 1) part.last = (i + 1) * kRowsPerPart;
+        }
+    }
+    std::optional<ReadersAside> readers;
+    if (std::any_of(parts.begin(), parts.end(), [](const TablePart& part) { return part.aside; }))
+        readers.emplace(d_->path, parts);
+
+    // The objects of each table, made in key order; to-one keys wait until every object exists.
+    std::vector<std::vector<qint64>> links(entityCount);
+    const auto build = [&](TablePart& part) {
+        const EntityDescription& entity = *part.entity;
+        TableRows& rows = part.rows;
+        const ObjectFactory::Maker make = ObjectFactory::maker(entity.className);
+        Objects& objects = (*graph)[size_t(entity.index)];
+        objects.reserve(objects.size() + rows.keys.size());
+        for (size_t row = 0; row < rows.keys.size(); ++row) {
             std::unique_ptr<Object> object(make());
-            object->prepareSlots(entity.get());
-            object->primaryKey_ = sqlite3_column_int64(select, 0);
+            object->prepareSlots(&entity, &rows.attributes[row]);
+            object->primaryKey_ = rows.keys[row];
             object->state_ = Object::State::Saved;
-            for (int i = 0; i < attributes; ++i)
-                object->attributes_[i] = readValue(select, i + 1, entity->attributes[i].type);
-            int column = attributes + 1;
-            for (const RelationshipDescription& relationship : entity->relationships) {
-                if (relationship.toMany) continue;
-                if (sqlite3_column_type(select, column) != SQLITE_NULL)
-                    links.push_back({object.get(), &relationship, sqlite3_column_int64(select, column)});
-                ++column;
-            }
             objects.push_back(std::move(object));
         }
-        sqlite3_reset(select);
-        if (step != SQLITE_DONE) return failed();
+        std::vector<qint64>& keys = links[size_t(entity.index)];
+        keys.insert(keys.end(), rows.links.begin(), rows.links.end());
+        rows = TableRows();
         if (!objects.empty()) {
             const qint64 last = objects.back()->primaryKey_;
-            d_->nextKey[entity->index] =
+            d_->nextKey[size_t(entity.index)] =
                 last == std::numeric_limits<qint64>::max() ? 0 : std::max<qint64>(last + 1, 1);
         }
+    };
+    const auto readHere = [&](TablePart& part) {
+        sqlite3_stmt* select = d_->statement(selectRange(*part.entity));
+        return select && readRows(select, &part);
+    };
+    // The small tables first, while the large ones are being read.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            TablePart& part = parts[i];
+            if (part.aside != (pass == 1)) continue;
+            if (!(part.aside && readers->wait(i)) && !readHere(part)) return failed();
+            build(part);
+        }
     }
+    readers.reset();
 
-    for (const PendingLink& link : links) {
-        const RelationshipDescription& relationship = *link.relationship;
-        Object* destination = findByKey((*graph)[relationship.destination->index], link.key);
-        if (!destination) continue; // a key without its row reads as no destination
-        link.object->toOne_[relationship.index] = destination;
-        // A to-one inverse has a column of its own and is set from it.
-        if (relationship.inverse && relationship.inverse->toMany)
-            destination->toMany_[relationship.inverse->index].append(link.object);
+    std::vector<KeyIndex> indexes;
+    indexes.reserve(entityCount);
+    for (const Objects& objects : *graph)
+        indexes.emplace_back(objects);
+
+    // Each to-one relationship in turn, its to-many inverse lists reserved first.
+    std::vector<qint32> positions;
+    std::vector<qint32> counts;
+    for (const auto& entity : model.entities()) {
+        const Objects& objects = (*graph)[size_t(entity->index)];
+        const std::vector<qint64>& keys = links[size_t(entity->index)];
+        const size_t width = objects.empty() ? 0 : keys.size() / objects.size();
+        size_t column = 0;
+        for (const RelationshipDescription& relationship : entity->relationships) {
+            if (relationship.toMany) continue;
+            const size_t at = column++;
+            const KeyIndex& index = indexes[size_t(relationship.destination->index)];
+            const Objects& destinations = (*graph)[size_t(relationship.destination->index)];
+            // A to-one inverse has a column of its own and is set from it.
+            const RelationshipDescription* inverse =
+                relationship.inverse && relationship.inverse->toMany ? relationship.inverse : nullptr;
+            positions.assign(objects.size(), -1);
+            counts.assign(inverse ? destinations.size() : 0, 0);
+            for (size_t row = 0; row < objects.size(); ++row) {
+                const qint64 key = keys[row * width + at];
+                // A key without its row reads as no destination.
+                positions[row] = key == kNoKey ? -1 : index.position(key);
+                if (inverse && positions[row] >= 0) ++counts[size_t(positions[row])];
+            }
+            for (size_t i = 0; i < counts.size(); ++i)
+                if (counts[i]) destinations[i]->toMany_[inverse->index].reserve(counts[i]);
+            for (size_t row = 0; row < objects.size(); ++row) {
+                if (positions[row] < 0) continue;
+                Object* destination = destinations[size_t(positions[row])].get();
+                objects[row]->toOne_[relationship.index] = destination;
+                if (inverse) destination->toMany_[inverse->index].append(objects[row].get());
+            }
+        }
     }
+    links.clear();
 
     for (const RelationshipDescription* owner : joinOwners(model)) {
         sqlite3_stmt* select = d_->statement("SELECT \"source\", \"destination\" FROM " + joinTable(*owner));
         if (!select) return failed();
-        const auto& sources = (*graph)[owner->entity->index];
-        const auto& members = (*graph)[owner->destination->index];
+        const KeyIndex& sources = indexes[size_t(owner->entity->index)];
+        const KeyIndex& members = indexes[size_t(owner->destination->index)];
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(select)) == SQLITE_ROW) {
-            Object* source = findByKey(sources, sqlite3_column_int64(select, 0));
-            Object* member = findByKey(members, sqlite3_column_int64(select, 1));
+            Object* source = sources.find(sqlite3_column_int64(select, 0));
+            Object* member = members.find(sqlite3_column_int64(select, 1));
             if (!source || !member) continue;
             source->toMany_[owner->index].append(member);
             if (owner->inverse) member->toMany_[owner->inverse->index].append(source);
@@ -796,6 +1083,14 @@ bool Store::load(Graph* graph, Error* error) {
         if (step != SQLITE_DONE) return failed();
     }
     return true;
+}
+
+qint64 Store::rowCount(const EntityDescription& entity) {
+    sqlite3_stmt* count = d_->statement("SELECT count(*) FROM " + quoted(entity.name));
+    if (!count) return -1;
+    const qint64 rows = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
+    sqlite3_reset(count);
+    return rows;
 }
 
 bool Store::save(const QList<Object*>& changed, const QList<QPair<JoinRow, bool>>& rows,

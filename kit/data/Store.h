@@ -77,6 +77,8 @@ private:
     // Every object of the store by entity index, in key order, relationships resolved.
     using Graph = std::vector<std::vector<std::unique_ptr<Object>>>;
     bool load(Graph* graph, Error* error);
+    // The rows of the entity's table; -1 when they cannot be counted.
+    qint64 rowCount(const EntityDescription& entity);
     // Writes the changed objects (inserted, updated or deleted) and the join rows (true: added) in one
     // transaction. On success *newKeys holds the keys given to the inserted objects; on failure
     // nothing is written and nothing of the objects is touched.

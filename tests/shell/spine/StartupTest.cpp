@@ -154,3 +154,53 @@ TEST(Startup, SecondLaunchOpensTheConsoleWithSortedLists) {
     EXPECT_EQ(delegado.matrizContactosMae()->sortDescriptors().value(0).keyPath, "nombreCompleto");
     EXPECT_FALSE(app.context().undoManager()->canUndo());
 }
+
+// The console paints before the records are read, saying so and with its sections out of use; once
+// they are read it shows the artworks sorted.
+TEST(Startup, TheConsolePaintsBeforeTheRecordsAreRead) {
+    {
+        StudioApp primera;
+        primera.launchAndSeed();
+        for (const char* nombre : {"Marina", "Adobe", "Zócalo", "Bruma"})
+            primera.context().insertNewObject("Obras")->setValue("nombre", QString::fromUtf8(nombre));
+        primera.delegado().saveAction();
+    }
+    StudioApp app;
+    ASSERT_TRUE(app.delegado().managedObjectContext()->isLoadPending());
+    KRMConsolaWCtr* consola = app.delegado().consolaWCtr();
+
+    struct AlPintar : QObject {
+        KRMConsolaWCtr* consola;
+        kit::data::Context* contexto;
+        int pinturas = 0;
+        bool leyendo = false, avisa = false, seccionesInactivas = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && pinturas++ == 0) {
+                leyendo = contexto->isLoadPending();
+                auto* aviso = consola->window()->findChild<QLabel*>("cargandoLb");
+                avisa = aviso && aviso->isVisible() && !aviso->text().isEmpty();
+                seccionesInactivas = !consola->window()->findChild<QWidget*>("obrasBtn")->isEnabled();
+            }
+            return false;
+        }
+    } alPintar;
+    alPintar.consola = consola;
+    alPintar.contexto = app.delegado().managedObjectContext();
+    consola->window()->installEventFilter(&alPintar);
+    app.launch();
+    consola->window()->removeEventFilter(&alPintar);
+
+    ASSERT_GT(alPintar.pinturas, 0);
+    EXPECT_TRUE(alPintar.leyendo);
+    EXPECT_TRUE(alPintar.avisa);
+    EXPECT_TRUE(alPintar.seccionesInactivas);
+
+    EXPECT_FALSE(app.context().isLoadPending());
+    EXPECT_FALSE(consola->cargando());
+    EXPECT_EQ(consola->window()->findChild<QLabel*>("cargandoLb"), nullptr);
+    EXPECT_TRUE(consola->window()->findChild<QWidget*>("obrasBtn")->isEnabled());
+    EXPECT_EQ(consola->window()->findChild<QLabel*>("tituloBarraLateralLb")->text(), "Artworks");
+    EXPECT_EQ(nombres(app.delegado().matrizObrasMae()), QStringList({"Adobe", "Bruma", "Marina", "Zócalo"}));
+    EXPECT_EQ(app.delegado().matrizConfiguracion()->arrangedObjects().size(), 1);
+    EXPECT_FALSE(app.context().undoManager()->canUndo());
+}
