@@ -101,8 +101,9 @@ KRMSeccionVCtr* KRMConsolaWCtr::seccion(std::unique_ptr<KRMSeccionVCtr>& campo, 
     return campo.get();
 }
 
-KRMSeccionVCtr* KRMConsolaWCtr::obrasVCtr() {
-    return seccion(obrasVCtr_, "Obras");
+KRMObrasVCtr* KRMConsolaWCtr::obrasVCtr() {
+    if (!obrasVCtr_) obrasVCtr_ = std::make_unique<KRMObrasVCtr>();
+    return static_cast<KRMObrasVCtr*>(obrasVCtr_.get());
 }
 KRMSeccionVCtr* KRMConsolaWCtr::coleccionesVCtr() {
     return seccion(coleccionesVCtr_, "Colecciones");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VCtr/KRMObrasVCtr.h"
 #include "kit/ui/FormWindowController.h"
 
 #include "ui_Consola.h"
@@ -31,7 +32,7 @@ public:
     ~KRMConsolaWCtr() override;
 
     // The sections, made on first use and kept.
-    KRMSeccionVCtr* obrasVCtr();
+    KRMObrasVCtr* obrasVCtr();
     KRMSeccionVCtr* coleccionesVCtr();
     KRMSeccionVCtr* contactosVCtr();
     KRMSeccionVCtr* concursosVCtr();

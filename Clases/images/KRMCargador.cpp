@@ -1,0 +1,230 @@
+#include "images/KRMCargador.h"
+
+#include "images/KRMCargadorDelegadoProtocolo.h"
+#include "shell/KRMDelegado.h"
+#include "shell/KRMTema.h"
+#include "store/KRMContrladorMatrizConFotos.h"
+#include "store/KRMMO.h"
+#include "store/QORImagenes.h"
+
+#include "kit/bind/GridView.h"
+#include "kit/controllers/Observation.h"
+#include "kit/image/MimeImage.h"
+#include "kit/undo/UndoManager.h"
+
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+KRMMO* primerRegistro(KRMContrladorMatrizConFotos* matriz) {
+    if (!matriz) return nullptr;
+    const kit::data::ObjectList seleccion = matriz->selectedObjects();
+    return seleccion.isEmpty() ? nullptr : dynamic_cast<KRMMO*>(seleccion.first());
+}
+
+template <class F> auto conTema(F&& f) {
+    if (KRMDelegado* delegado = KRMDelegado::delegado(); delegado && delegado->tema())
+        return f(*delegado->tema());
+    return f(KRMTema());
+}
+
+} // namespace
+
+KRMCargador::KRMCargador(QWidget* parent)
+    : QWidget(parent) {
+    setAcceptDrops(true);
+    setMinimumSize(64, 64);
+    finDeResize_.setSingleShot(true);
+    finDeResize_.setInterval(150);
+    connect(&finDeResize_, &QTimer::timeout, this, &KRMCargador::recargarFoto);
+}
+
+KRMCargador::~KRMCargador() = default;
+
+KRMContrladorMatrizConFotos* KRMCargador::matrizDeFoto() const {
+    return matrizDeFoto_;
+}
+
+void KRMCargador::setMatrizDeFoto(KRMContrladorMatrizConFotos* matriz) {
+    matrizDeFoto_ = matriz;
+}
+
+void KRMCargador::awakeFromNib() {
+    if (!matrizDeFoto_ || observando_) return;
+    observando_ = true;
+    kit::controllers::observe(matrizDeFoto_, QStringLiteral("selection.versionImagen"), this,
+                              [this] { recargarFoto(); });
+    kit::controllers::observe(matrizDeFoto_, QStringLiteral("canAdd"), this, [this] { update(); });
+    recargarFoto();
+}
+
+void KRMCargador::setImagenCG(const QImage& imagen) {
+    imagenCG_ = imagen;
+    update();
+}
+
+int KRMCargador::ladoEnPixeles() const {
+    return int(std::ceil(std::max(width(), height()) * devicePixelRatioF()));
+}
+
+void KRMCargador::recargarFoto() {
+    escalaCargada_ = devicePixelRatioF();
+    KRMMO* registro = primerRegistro(matrizDeFoto_);
+    if (!registro) {
+        setImagenCG(ajustada(conTema([](const KRMTema& tema) { return tema.noItem(); })));
+        opacidad_ = 0.5;
+        update();
+        return;
+    }
+    const QString ruta = registro->fotoNormalRuta();
+    if (ruta.isEmpty() || !QFileInfo::exists(ruta))
+        ponerFotoVacia();
+    else
+        cargarFotoDesdeURL(QUrl::fromLocalFile(ruta));
+    opacidad_ = 1.0;
+    update();
+}
+
+void KRMCargador::cargarFotoDesdeURL(const QUrl& url) {
+    QImage imagen = QORImagenes::miniaturaCGDesdeURL(url, ladoEnPixeles());
+    if (imagen.isNull()) return ponerFotoVacia();
+    imagen.setDevicePixelRatio(devicePixelRatioF());
+    setImagenCG(imagen);
+}
+
+void KRMCargador::ponerFotoVacia() {
+    setImagenCG(ajustada(conTema([](const KRMTema& tema) { return tema.noFotoDrag(); })));
+}
+
+// The placeholder rendered at the size it takes in the bounds, in device pixels.
+QImage KRMCargador::ajustada(const QImage& placeholder) const {
+    if (placeholder.isNull() || width() <= 0 || height() <= 0) return placeholder;
+    const double w = placeholder.width(), h = placeholder.height();
+    const double W = width(), H = height();
+    const QSizeF ajuste = H / W > h / w ? QSizeF(W, h * W / w) : QSizeF(w * H / h, H);
+    const QRectF centrado(QPointF((W - ajuste.width()) * 0.5, (H - ajuste.height()) * 0.5), ajuste);
+    const QRect integral = centrado.toAlignedRect();
+    const double escala = devicePixelRatioF();
+    QImage imagen = placeholder.scaled((QSizeF(integral.size()) * escala).toSize(), Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation);
+    imagen.setDevicePixelRatio(escala);
+    return imagen;
+}
+
+void KRMCargador::mostrarHighlight() {
+    highlight_ = true;
+    update();
+}
+
+void KRMCargador::quitarHighlight() {
+    highlight_ = false;
+    update();
+}
+
+void KRMCargador::paintEvent(QPaintEvent*) {
+    // A move to a screen of another scale reloads at the new pixel size.
+    if (escalaCargada_ != 0 && escalaCargada_ != devicePixelRatioF())
+        QTimer::singleShot(0, this, &KRMCargador::recargarFoto);
+    QPainter pintor(this);
+    pintor.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!imagenCG_.isNull()) {
+        const QSizeF tamano = imagenCG_.deviceIndependentSize().scaled(size(), Qt::KeepAspectRatio);
+        const QRectF destino(QPointF((width() - tamano.width()) / 2, (height() - tamano.height()) / 2),
+                             tamano);
+        pintor.setOpacity(opacidad_);
+        pintor.drawImage(destino, imagenCG_);
+        pintor.setOpacity(1.0);
+    }
+    if (highlight_) {
+        pintor.fillRect(rect(), QColor(0, 0, 0, 64));
+        pintor.setPen(QPen(Qt::gray, 1.0));
+        pintor.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+void KRMCargador::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    finDeResize_.start();
+}
+
+Qt::DropAction KRMCargador::draggingEntered(const QMimeData* data, QObject* source) {
+    // A drag that began in one of the program's grids is a cell, not a new photo.
+    if (qobject_cast<kit::bind::GridView*>(source)) return Qt::IgnoreAction;
+    if (data && matrizDeFoto_ && kit::image::canMakeImage(*data) && matrizDeFoto_->canAdd()) {
+        mostrarHighlight();
+        return Qt::CopyAction;
+    }
+    return Qt::IgnoreAction;
+}
+
+bool KRMCargador::prepareForDragOperation(const QMimeData* data) {
+    quitarHighlight();
+    return data && kit::image::canMakeImage(*data);
+}
+
+bool KRMCargador::performDragOperation(const QMimeData* data, bool sobreElCargador) {
+    if (!matrizDeFoto_ || !data || !matrizDeFoto_->canAdd()) return false;
+    // A file that passes the type test but does not decode would leave a record without a photo.
+    if (!kit::image::decodesImage(*data)) return false;
+    if (!primerRegistro(matrizDeFoto_) || !sobreElCargador) agregarRegistro();
+    KRMMO* registro = primerRegistro(matrizDeFoto_);
+    if (!registro) return false;
+    const bool importada = registro->importarImagenOriginalWithPasteboard(data);
+    // The photo files are already on disk: the record's adjustments must reach the store with them.
+    if (importada)
+        if (KRMDelegado* delegado = KRMDelegado::delegado()) delegado->saveAction();
+    return importada;
+}
+
+void KRMCargador::agregarRegistro() {
+    if (!matrizDeFoto_) return;
+    matrizDeFoto_->commitEditing();
+    const QString entidad = matrizDeFoto_->entityName();
+    kit::data::Context* contexto = matrizDeFoto_->managedObjectContext();
+    if (!entidad.isEmpty() && contexto) {
+        if (auto* registro = dynamic_cast<KRMMO*>(contexto->insertNewObject(entidad))) {
+            matrizDeFoto_->addObject(registro);
+            if (kit::undo::UndoManager* deshacer = contexto->undoManager())
+                deshacer->setActionName(QStringLiteral("Add ") + registro->entidad());
+            if (delegado_) delegado_->objetoEnCargadorHaSidoAgregado(registro);
+        }
+    }
+    if (KRMDelegado* delegado = KRMDelegado::delegado()) delegado->saveAction();
+}
+
+void KRMCargador::dragEnterEvent(QDragEnterEvent* event) {
+    const Qt::DropAction accion = draggingEntered(event->mimeData(), event->source());
+    if (accion == Qt::IgnoreAction) return event->ignore();
+    event->setDropAction(accion);
+    event->accept();
+}
+
+void KRMCargador::dragLeaveEvent(QDragLeaveEvent*) {
+    quitarHighlight();
+}
+
+void KRMCargador::dropEvent(QDropEvent* event) {
+    if (!prepareForDragOperation(event->mimeData()) || !performDragOperation(event->mimeData(), true))
+        return event->ignore();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void KRMCargador::mousePressEvent(QMouseEvent*) {}
+
+void KRMCargador::mouseDoubleClickEvent(QMouseEvent*) {
+    if (primerRegistro(matrizDeFoto_) && !imagenCG_.isNull()) abrirEditor(this);
+}
+
+// The editor window comes with its own controller; until then the request is only announced.
+void KRMCargador::abrirEditor(QObject* sender) {
+    if (imagenCG_.isNull() || !matrizDeFoto_) return;
+    emit edicionPedida(matrizDeFoto_, sender);
+}

@@ -1,0 +1,77 @@
+#include "kit/ui/SplitView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit::ui {
+
+SplitView::SplitView(QWidget* parent)
+    : QSplitter(Qt::Horizontal, parent) {
+    setChildrenCollapsible(false);
+}
+
+void SplitView::setDelegate(SplitViewDelegate* delegate) {
+    delegate_ = delegate;
+    applyRules();
+}
+
+// The drag limits become the panes' minimum widths (the delegate answers offsets from the proposed
+// positions, so asking at 0 gives them), which the splitter keeps while dragging and resizing.
+void SplitView::applyRules() {
+    if (!delegate_) return;
+    const int panes = count();
+    for (int i = 0; i < panes; ++i) {
+        setCollapsible(i, delegate_->splitViewCanCollapseSubview(this, i));
+        setStretchFactor(i, delegate_->splitViewShouldAdjustSizeOfSubview(this, i) ? 1 : 0);
+        double minimum = 0;
+        if (i < panes - 1) minimum = delegate_->splitViewConstrainMinCoordinate(this, 0, i);
+        if (i > 0) minimum = std::max(minimum, -delegate_->splitViewConstrainMaxCoordinate(this, 0, i - 1));
+        widget(i)->setMinimumWidth(std::max(0, int(std::lround(minimum))));
+    }
+}
+
+QList<int> SplitView::paneWidths() const {
+    return pending_.isEmpty() ? sizes() : pending_;
+}
+
+void SplitView::setPaneWidths(const QList<int>& widths) {
+    if (!isVisible()) pending_ = widths;
+    setSizes(widths);
+}
+
+// Sizes set while hidden were laid out in a made-up width; they are set again in the real one.
+void SplitView::showEvent(QShowEvent* event) {
+    QSplitter::showEvent(event);
+    if (pending_.isEmpty()) return;
+    const QList<int> widths = pending_;
+    pending_.clear();
+    setSizes(widths);
+}
+
+bool SplitView::isSubviewCollapsed(int index) const {
+    const QList<int> anchos = paneWidths();
+    return index >= 0 && index < anchos.size() && anchos.at(index) <= 0;
+}
+
+int SplitView::position(int divider) const {
+    const QList<int> anchos = paneWidths();
+    int x = 0;
+    for (int i = 0; i <= divider && i < anchos.size(); ++i)
+        x += anchos.at(i) + (i > 0 ? handleWidth() : 0);
+    return x;
+}
+
+void SplitView::setPosition(int position, int divider) {
+    QList<int> anchos = paneWidths();
+    if (divider < 0 || divider + 1 >= anchos.size()) return;
+    int antes = 0;
+    for (int i = 0; i < divider; ++i)
+        antes += anchos.at(i) + handleWidth();
+    const int total = anchos.at(divider) + anchos.at(divider + 1);
+    const int nuevo = std::clamp(position - antes, 0, total);
+    anchos[divider] = nuevo;
+    anchos[divider + 1] = total - nuevo;
+    setPaneWidths(anchos);
+}
+
+} // namespace kit::ui
