@@ -1,0 +1,497 @@
+#include "kit/text/Document.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextObjectInterface>
+#include <QTextTable>
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
+
+Q_GUI_EXPORT int qt_defaultDpiX();
+Q_GUI_EXPORT int qt_defaultDpiY();
+
+namespace kit::text {
+
+namespace {
+
+// Qt's layout takes the lengths of frames and tables (paddings, borders, column widths) as pixels
+// of the default screen and scales them to the layout device: give them in those pixels.
+double horizontalLength(double points) {
+    return points * qt_defaultDpiX() / 72.0;
+}
+double verticalLength(double points) {
+    return points * qt_defaultDpiY() / 72.0;
+}
+
+constexpr double kEmbeddedDotsPerInch = 300;
+constexpr double kDefaultTabInterval = 28;
+
+// One paragraph of the text: its runs without the line feed that ends it.
+struct Paragraph {
+    QList<AttributedString::Run> runs;
+    Attributes first; // of its first character, the line feed of an empty paragraph included
+    bool startsPage = false;
+
+    const ParagraphStyle* style() const { return first.paragraphStyle.get(); }
+    const TableBlock* cell() const { return style() ? style()->tableBlock() : nullptr; }
+};
+
+QList<Paragraph> paragraphsOf(const AttributedString& text) {
+    QList<Paragraph> paragraphs;
+    Paragraph current;
+    bool open = false;
+    bool pendingPage = false;
+    auto begin = [&](const Attributes& attributes) {
+        if (open) return;
+        current = Paragraph{};
+        current.first = attributes;
+        current.startsPage = pendingPage;
+        pendingPage = false;
+        open = true;
+    };
+    auto close = [&] {
+        paragraphs.append(current);
+        open = false;
+    };
+    for (const AttributedString::Run& run : text.runs()) {
+        QString piece;
+        auto flush = [&] {
+            if (piece.isEmpty()) return;
+            begin(run.attributes);
+            current.runs.append({piece, run.attributes});
+            piece.clear();
+        };
+        for (QChar c : run.text) {
+            if (c == AttributedString::kLineFeed || c == QChar::ParagraphSeparator) {
+                flush();
+                begin(run.attributes);
+                close();
+            } else if (c == AttributedString::kFormFeed) {
+                flush();
+                if (open && !current.runs.isEmpty()) close();
+                if (!open)
+                    pendingPage = true;
+                else
+                    current.startsPage = true;
+            } else {
+                piece += c == AttributedString::kCarriageReturn ? QChar(QChar::LineSeparator) : c;
+            }
+        }
+        flush();
+    }
+    if (open) close();
+    return paragraphs;
+}
+
+Qt::Alignment qtAlignment(Alignment alignment) {
+    switch (alignment) {
+    case Alignment::Left:
+        return Qt::AlignLeft | Qt::AlignAbsolute;
+    case Alignment::Right:
+        return Qt::AlignRight | Qt::AlignAbsolute;
+    case Alignment::Center:
+        return Qt::AlignHCenter;
+    case Alignment::Justified:
+        return Qt::AlignJustify;
+    case Alignment::Natural:
+        break;
+    }
+    return Qt::AlignLeading;
+}
+
+QTextOption::TabType qtTab(Alignment alignment) {
+    switch (alignment) {
+    case Alignment::Right:
+        return QTextOption::RightTab;
+    case Alignment::Center:
+        return QTextOption::CenterTab;
+    default:
+        return QTextOption::LeftTab;
+    }
+}
+
+QTextBlockFormat blockFormat(const Paragraph& paragraph) {
+    QTextBlockFormat format;
+    format.setTopMargin(0);
+    format.setBottomMargin(0);
+    if (const ParagraphStyle* style = paragraph.style()) {
+        format.setAlignment(qtAlignment(style->alignment));
+        if (style->tabStops) {
+            QList<QTextOption::Tab> tabs;
+            for (const TabStop& stop : *style->tabStops)
+                tabs.append(QTextOption::Tab(stop.location, qtTab(stop.alignment)));
+            format.setTabPositions(tabs);
+        }
+    }
+    if (paragraph.startsPage) format.setProperty(kStartsPageProperty, true);
+    return format;
+}
+
+QTextCharFormat charFormat(const Attributes& attributes) {
+    QTextCharFormat format;
+    format.setFont(attributes.font.value_or(defaultFont()), QTextCharFormat::FontPropertiesAll);
+    format.setForeground(attributes.foregroundColor.value_or(QColor(Qt::black)));
+    return format;
+}
+
+// Pictures at the size their format gives, in points: Qt's own handler would take that size as
+// pixels of a 96-dpi screen and shrink it on the point device.
+class PictureHandler : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    using QObject::QObject;
+
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
+        const QTextImageFormat image = format.toImageFormat();
+        return QSizeF(image.width(), image.height());
+    }
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
+                    const QTextFormat& format) override {
+        const QImage pixels =
+            document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
+                .value<QImage>();
+        if (pixels.isNull() || rect.isEmpty()) return;
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(rect, pixels);
+        painter->restore();
+    }
+};
+
+class Builder {
+public:
+    Builder(QTextDocument& document, double width)
+        : document_(document)
+        , cursor_(&document)
+        , width_(width) {}
+
+    void build(const QList<Paragraph>& paragraphs) {
+        for (qsizetype i = 0; i < paragraphs.size();) {
+            const TableBlock* cell = paragraphs[i].cell();
+            if (!cell) {
+                paragraph(cursor_, paragraphs[i], freshBlock_);
+                freshBlock_ = false;
+                endsInTable_ = false;
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < paragraphs.size() && paragraphs[end].cell() &&
+                   paragraphs[end].cell()->table == cell->table)
+                ++end;
+            table(paragraphs.mid(i, end - i));
+            i = end;
+        }
+        if (endsInTable_) {
+            // The block Qt keeps after a table would add a line of its own.
+            QTextBlockFormat none;
+            none.setLineHeight(0, QTextBlockFormat::FixedHeight);
+            cursor_.setBlockFormat(none);
+            QTextCharFormat tiny;
+            tiny.setFontPointSize(0.1);
+            cursor_.setBlockCharFormat(tiny);
+        }
+    }
+
+private:
+    void paragraph(QTextCursor& cursor, const Paragraph& paragraph, bool reuseBlock) {
+        const QTextBlockFormat format = blockFormat(paragraph);
+        const QTextCharFormat first = charFormat(paragraph.first);
+        if (reuseBlock) {
+            cursor.setBlockFormat(format);
+            cursor.setBlockCharFormat(first);
+        } else {
+            cursor.insertBlock(format, first);
+        }
+        for (const AttributedString::Run& run : paragraph.runs) {
+            if (run.attributes.attachment) {
+                for (QChar c : run.text) {
+                    if (c == AttributedString::kAttachmentCharacter)
+                        insertImage(cursor, *run.attributes.attachment);
+                    else
+                        cursor.insertText(QString(c), charFormat(run.attributes));
+                }
+            } else {
+                cursor.insertText(run.text, charFormat(run.attributes));
+            }
+        }
+    }
+
+    void insertImage(QTextCursor& cursor, const Image& image) {
+        QImage pixels = image.pixelsAtMost(kEmbeddedDotsPerInch);
+        if (pixels.isNull()) {
+            // A blank picture still takes its room; Qt would draw a broken-file icon without pixels.
+            pixels = QImage(1, 1, QImage::Format_ARGB32);
+            pixels.fill(Qt::transparent);
+        }
+        const QUrl name(QStringLiteral("kit-image:%1").arg(++images_));
+        document_.addResource(QTextDocument::ImageResource, name, pixels);
+        QTextImageFormat format;
+        format.setName(name.toString());
+        format.setWidth(image.size().width());
+        format.setHeight(image.size().height());
+        cursor.insertImage(format);
+    }
+
+    struct Cell {
+        const TableBlock* block = nullptr;
+        QList<Paragraph> paragraphs;
+        int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+    };
+
+    void table(const QList<Paragraph>& paragraphs) {
+        const TextTable& model = *paragraphs.first().cell()->table;
+        QList<Cell> cells;
+        for (const Paragraph& paragraph : paragraphs) {
+            if (!cells.isEmpty() && cells.last().block == paragraph.cell())
+                cells.last().paragraphs.append(paragraph);
+            else
+                cells.append(Cell{paragraph.cell(), {paragraph}});
+        }
+        int rows = 1, columns = std::max(1, model.numberOfColumns);
+        for (const Cell& cell : cells) {
+            rows = std::max(rows, std::max(0, cell.block->startingRow) + std::max(1, cell.block->rowSpan));
+            columns = std::max(columns,
+                               std::max(0, cell.block->startingColumn) + std::max(1, cell.block->columnSpan));
+        }
+        // Cells that would overlap are clipped to the free rows and columns; a cell whose first
+        // slot is taken joins the cell there, so no text is lost.
+        std::vector<std::vector<int>> owner(rows, std::vector<int>(columns, -1));
+        QList<Cell> placed;
+        for (Cell cell : cells) {
+            cell.row = std::max(0, cell.block->startingRow);
+            cell.column = std::max(0, cell.block->startingColumn);
+            if (owner[cell.row][cell.column] >= 0) {
+                placed[owner[cell.row][cell.column]].paragraphs.append(cell.paragraphs);
+                continue;
+            }
+            int span = 1;
+            while (span < std::max(1, cell.block->columnSpan) && owner[cell.row][cell.column + span] < 0)
+                ++span;
+            cell.columnSpan = span;
+            int rowSpan = 1;
+            while (rowSpan < std::max(1, cell.block->rowSpan)) {
+                const int r = cell.row + rowSpan;
+                bool free = true;
+                for (int c = cell.column; c < cell.column + span; ++c)
+                    free = free && owner[r][c] < 0;
+                if (!free) break;
+                ++rowSpan;
+            }
+            cell.rowSpan = rowSpan;
+            for (int r = cell.row; r < cell.row + rowSpan; ++r)
+                for (int c = cell.column; c < cell.column + span; ++c)
+                    owner[r][c] = int(placed.size());
+            placed.append(cell);
+        }
+
+        QTextTableFormat format;
+        format.setBorder(0);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        format.setCellSpacing(0);
+        format.setCellPadding(0);
+        format.setMargin(0);
+        format.setPadding(0);
+        format.setBorderCollapse(model.collapsesBorders);
+        format.setAlignment(Qt::AlignLeft);
+        format.setColumnWidthConstraints(columnWidths(model, placed, columns));
+
+        // Qt lays out no empty block right before a table: an empty paragraph there keeps its
+        // line only with another block after it.
+        if (!freshBlock_ && cursor_.block().length() <= 1) cursor_.insertBlock();
+        QTextTable* table = cursor_.insertTable(rows, columns, format);
+        for (const Cell& cell : placed)
+            if (cell.rowSpan > 1 || cell.columnSpan > 1)
+                table->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
+        for (const Cell& cell : placed)
+            fill(table->cellAt(cell.row, cell.column), cell);
+        // Qt keeps a block after every table; the next paragraph takes it.
+        cursor_.movePosition(QTextCursor::End);
+        freshBlock_ = true;
+        endsInTable_ = true;
+    }
+
+    QList<QTextLength> columnWidths(const TextTable& model, const QList<Cell>& cells, int columns) const {
+        // Each column takes the width of its first single-column cell that declares one.
+        std::vector<std::optional<QTextLength>> declared(columns);
+        for (const Cell& cell : cells) {
+            if (cell.columnSpan != 1 || declared[cell.column] || !cell.block->width) continue;
+            const TextBlock::Dimension width = *cell.block->width;
+            const Edges& pad = cell.block->padding;
+            const Edges& border = cell.block->border;
+            if (width.unit == TextBlock::Unit::Percentage)
+                declared[cell.column] = QTextLength(QTextLength::PercentageLength, width.value);
+            else if (width.value > 0)
+                declared[cell.column] =
+                    QTextLength(QTextLength::FixedLength,
+                                width.value + pad.left + pad.right + border.left + border.right);
+        }
+        QList<QTextLength> lengths;
+        double taken = 0;
+        int open = 0;
+        for (const auto& length : declared) {
+            if (!length)
+                ++open;
+            else
+                taken += length->type() == QTextLength::FixedLength ? length->rawValue()
+                                                                    : length->rawValue() * width_ / 100;
+        }
+        // The fixed layout shares what the declared columns leave among the others.
+        const double share = open > 0 ? std::max(0.0, width_ - taken) / open : 0;
+        for (const auto& length : declared) {
+            if (length && length->type() == QTextLength::FixedLength)
+                lengths.append(QTextLength(QTextLength::FixedLength, horizontalLength(length->rawValue())));
+            else if (length)
+                lengths.append(*length);
+            else if (model.layoutAlgorithm == TextTable::Layout::Fixed && width_ > 0)
+                lengths.append(QTextLength(QTextLength::FixedLength, horizontalLength(share)));
+            else
+                lengths.append(QTextLength(QTextLength::VariableLength, 0));
+        }
+        return lengths;
+    }
+
+    void fill(QTextTableCell tableCell, const Cell& cell) {
+        const TextBlock& block = *cell.block;
+        QTextTableCellFormat format;
+        format.setLeftPadding(horizontalLength(block.padding.left));
+        format.setRightPadding(horizontalLength(block.padding.right));
+        double top = block.padding.top, bottom = block.padding.bottom;
+        // A picture cell that declares a height keeps that room, its picture placed in it as the
+        // cell's vertical alignment says.
+        if (block.height && block.height->unit == TextBlock::Unit::Absolute) {
+            const double extra = std::max(0.0, block.height->value - pictureHeight(cell));
+            switch (block.verticalAlignment) {
+            case VerticalAlignment::Middle:
+                top += extra / 2, bottom += extra / 2;
+                break;
+            case VerticalAlignment::Bottom:
+                top += extra;
+                break;
+            default:
+                bottom += extra;
+                break;
+            }
+        }
+        format.setTopPadding(verticalLength(top));
+        format.setBottomPadding(verticalLength(bottom));
+        if (block.backgroundColor.alpha() > 0) format.setBackground(block.backgroundColor);
+        const auto border = [&](double width, auto setWidth, auto setBrush, auto setStyle) {
+            if (width <= 0 || block.borderColor.alpha() == 0) return;
+            (format.*setWidth)(horizontalLength(width));
+            (format.*setBrush)(block.borderColor);
+            (format.*setStyle)(QTextFrameFormat::BorderStyle_Solid);
+        };
+        border(block.border.left, &QTextTableCellFormat::setLeftBorder,
+               &QTextTableCellFormat::setLeftBorderBrush, &QTextTableCellFormat::setLeftBorderStyle);
+        border(block.border.top, &QTextTableCellFormat::setTopBorder,
+               &QTextTableCellFormat::setTopBorderBrush, &QTextTableCellFormat::setTopBorderStyle);
+        border(block.border.right, &QTextTableCellFormat::setRightBorder,
+               &QTextTableCellFormat::setRightBorderBrush, &QTextTableCellFormat::setRightBorderStyle);
+        border(block.border.bottom, &QTextTableCellFormat::setBottomBorder,
+               &QTextTableCellFormat::setBottomBorderBrush, &QTextTableCellFormat::setBottomBorderStyle);
+        switch (block.verticalAlignment) {
+        case VerticalAlignment::Middle:
+            format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+            break;
+        case VerticalAlignment::Bottom:
+            format.setVerticalAlignment(QTextCharFormat::AlignBottom);
+            break;
+        default:
+            format.setVerticalAlignment(QTextCharFormat::AlignTop);
+            break;
+        }
+        QTextCursor cursor = tableCell.firstCursorPosition();
+        bool reuse = true;
+        for (const Paragraph& paragraph : cell.paragraphs) {
+            this->paragraph(cursor, paragraph, reuse);
+            reuse = false;
+        }
+        // After the content: the cell's format lives on the character its first block begins with.
+        tableCell.setFormat(format);
+    }
+
+    // The height of the picture a cell holds alone, or 0.
+    static double pictureHeight(const Cell& cell) {
+        double height = 0;
+        for (const Paragraph& paragraph : cell.paragraphs)
+            for (const AttributedString::Run& run : paragraph.runs) {
+                if (!run.attributes.attachment) return 0;
+                height = std::max(height, run.attributes.attachment->size().height());
+            }
+        return height;
+    }
+
+    QTextDocument& document_;
+    QTextCursor cursor_;
+    double width_;
+    bool freshBlock_ = true;
+    bool endsInTable_ = false;
+    int images_ = 0;
+};
+
+} // namespace
+
+QPaintDevice* pointDevice() {
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(2835); // 72 dots per inch
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return &device;
+}
+
+QFont defaultFont() {
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(12);
+    return font;
+}
+
+std::unique_ptr<QTextDocument> makeDocument(const AttributedString& text, double width) {
+    auto document = std::make_unique<QTextDocument>();
+    document->documentLayout()->setPaintDevice(pointDevice());
+    document->setUseDesignMetrics(true);
+    document->setDocumentMargin(0);
+    document->setDefaultFont(defaultFont());
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(kDefaultTabInterval);
+    document->setDefaultTextOption(option);
+    document->setTextWidth(width);
+    document->setUndoRedoEnabled(false);
+    document->documentLayout()->registerHandler(QTextFormat::ImageObject, new PictureHandler(document.get()));
+    Builder(*document, width).build(paragraphsOf(text));
+    return document;
+}
+
+QSizeF boundingSize(const AttributedString& text, double width) {
+    if (text.isEmpty()) return {};
+    return makeDocument(text, width)->size();
+}
+
+void drawText(QPainter& painter, const AttributedString& text, const QRectF& rect) {
+    if (text.isEmpty() || rect.isEmpty()) return;
+    const auto document = makeDocument(text, rect.width());
+    painter.save();
+    painter.translate(rect.topLeft());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(QPointF(0, 0), rect.size());
+    context.palette.setColor(QPalette::Text, Qt::black);
+    painter.setClipRect(context.clip, Qt::IntersectClip);
+    document->documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+} // namespace kit::text
+
+#include "Document.moc"

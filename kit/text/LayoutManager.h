@@ -1,0 +1,62 @@
+#pragma once
+
+#include "kit/text/AttributedString.h"
+
+#include <QSizeF>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QTextDocument;
+
+namespace kit::text {
+
+// Lays a text out into page-sized containers, one after the other. A page breaks between lines,
+// never inside a line or inside a table row (a row taller than a page is cut where the page
+// ends); a form feed starts a new page unless the page has nothing on it yet, so a page that would
+// hold only the form feed is never made.
+class LayoutManager {
+public:
+    LayoutManager();
+    ~LayoutManager();
+
+    // Lays `text` out in containers of `size`, leaving the bottom `freeBand` points of each free.
+    // False, with no container, when that leaves a container no height or no width.
+    bool layOut(const AttributedString& text, const QSizeF& size, double freeBand);
+
+    int containerCount() const { return int(starts_.size()); }
+    QSizeF containerSize() const { return size_; }
+    // The vertical band of the laid-out text that container `index` shows: [top, bottom).
+    std::pair<double, double> containerBand(int index) const;
+    // Draws container `index` with its top-left corner at the painter's origin.
+    void drawContainer(QPainter& painter, int index) const;
+    QTextDocument* document() const { return document_.get(); }
+
+private:
+    std::unique_ptr<QTextDocument> document_;
+    QSizeF size_;
+    std::vector<double> starts_;
+};
+
+// The text of a report together with the one layout of it that printing uses.
+class TextStorage {
+public:
+    TextStorage() = default;
+    explicit TextStorage(AttributedString text)
+        : text_(std::move(text)) {}
+
+    AttributedString& text() { return text_; }
+    const AttributedString& text() const { return text_; }
+    void setText(const AttributedString& text) { text_ = text; }
+
+    LayoutManager* layoutManager() const { return layoutManager_.get(); }
+    void setLayoutManager(std::unique_ptr<LayoutManager> manager) { layoutManager_ = std::move(manager); }
+    void removeLayoutManager() { layoutManager_.reset(); }
+
+private:
+    AttributedString text_;
+    std::unique_ptr<LayoutManager> layoutManager_;
+};
+
+} // namespace kit::text

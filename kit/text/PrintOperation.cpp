@@ -1,0 +1,107 @@
+#include "kit/text/PrintOperation.h"
+
+#include "kit/ui/Panels.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace kit::text {
+
+namespace {
+
+thread_local PrintOperation* running = nullptr;
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("kit::text::PrintOperation", text);
+}
+
+} // namespace
+
+PrintOperation::PrintOperation(PrintView* view, const PrintInfo& info)
+    : view_(view)
+    , info_(info) {}
+
+PrintOperation::~PrintOperation() {
+    if (running == this) running = nullptr;
+}
+
+PrintOperation* PrintOperation::current() {
+    return running;
+}
+
+PrintOperation::CurrentScope::CurrentScope(PrintOperation* operation)
+    : previous_(running) {
+    running = operation;
+}
+
+PrintOperation::CurrentScope::~CurrentScope() {
+    running = previous_;
+}
+
+bool PrintOperation::runOperation(QWidget* parent) {
+    error_ = {};
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(jobTitle_.isEmpty() ? tr("Untitled") : jobTitle_);
+    if (!showsPrintPanel_) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(outputFile_);
+    }
+    info_.applyTo(printer);
+    if (!showsPrintPanel_) return render(printer, false, parent);
+    return kit::ui::runPrintPanel(
+        printer, [&](QPrinter* target, bool preview) { return render(*target, preview, parent); },
+        panelOptions_, parent);
+}
+
+bool PrintOperation::render(QPrinter& printer, bool preview, QWidget* parent) {
+    CurrentScope scope(this);
+    info_.takeFrom(printer);
+    const auto fail = [&](kit::Error error) {
+        error_ = std::move(error);
+        if (!preview) kit::ui::presentError(error_, parent);
+        currentPage_ = pageCount_ = 0;
+        return false;
+    };
+    pageCount_ = std::max(0, view_ ? view_->pageCount() : 0);
+    if (pageCount_ == 0)
+        return fail({QStringLiteral("kit.text.print"), 1, tr("The paper is too small to print on."),
+                     tr("A page needs more than 10 points of height between its margins and its footer. "
+                        "Choose a larger paper size.")});
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return fail({QStringLiteral("kit.text.print"), 2, tr("The document could not be printed."),
+                     printer.outputFormat() == QPrinter::PdfFormat
+                         ? tr("The file \"%1\" could not be written.").arg(printer.outputFileName())
+                         : tr("The printer is not available.")});
+    const double scale = printer.resolution() / 72.0;
+    const QSizeF paper = info_.paperSize();
+    const QRectF imageable = info_.imageablePageBounds();
+    const double left = std::max(info_.leftMargin(), imageable.x());
+    const double top = std::max(info_.topMargin(), paper.height() - imageable.bottom());
+    for (int page = 1; page <= pageCount_; ++page) {
+        currentPage_ = page;
+        if (page > 1) printer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        const QRectF rect = view_->rectForPage(page);
+        painter.save();
+        painter.translate(left, top);
+        painter.setClipRect(QRectF(QPointF(0, 0), rect.size()));
+        painter.translate(-rect.topLeft());
+        view_->drawRect(painter, rect);
+        painter.restore();
+        view_->drawPageBorder(painter, paper);
+        painter.restore();
+    }
+    currentPage_ = 0;
+    if (!painter.end())
+        return fail({QStringLiteral("kit.text.print"), 2, tr("The document could not be printed."),
+                     tr("The file \"%1\" could not be written.").arg(printer.outputFileName())});
+    if (!preview) PrintInfo::rememberChoice(info_);
+    return true;
+}
+
+} // namespace kit::text

@@ -1,0 +1,176 @@
+#include "kit/text/Document.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+Q_GUI_EXPORT int qt_defaultDpiX();
+
+namespace {
+
+using namespace kit::text;
+
+std::shared_ptr<const ParagraphStyle> cellStyle(const std::shared_ptr<TextTable>& table, int row, int rowSpan,
+                                                int column, int columnSpan, std::optional<double> width = {},
+                                                VerticalAlignment vertical = VerticalAlignment::Top) {
+    auto block = std::make_shared<TableBlock>(table, row, rowSpan, column, columnSpan);
+    block->padding = {0, 2, 2, 2};
+    if (width) block->width = TextBlock::Dimension{*width, TextBlock::Unit::Absolute};
+    block->verticalAlignment = vertical;
+    auto style = std::make_shared<ParagraphStyle>();
+    style->textBlocks = {block};
+    return style;
+}
+
+Attributes in(const std::shared_ptr<const ParagraphStyle>& style) {
+    Attributes attributes;
+    attributes.paragraphStyle = style;
+    return attributes;
+}
+
+QString cellText(QTextTable* table, int row, int column) {
+    const QTextTableCell cell = table->cellAt(row, column);
+    QTextCursor cursor = cell.firstCursorPosition();
+    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+QTextTable* firstTable(QTextDocument& document) {
+    for (QTextFrame* frame : document.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame)) return table;
+    return nullptr;
+}
+
+TEST(TextDocument, ParagraphsOfOneBlockMakeOneCellAndCarriageReturnsBreakLines) {
+    auto table = std::make_shared<TextTable>(2);
+    const auto first = cellStyle(table, 0, 1, 0, 1);
+    const auto second = cellStyle(table, 0, 1, 1, 1);
+    AttributedString text("Heading\n");
+    text.append("a\n", in(first));
+    text.append("b\n", in(first));
+    text.append("x\ry\n", in(second));
+    text.append("after");
+    const auto document = makeDocument(text, 300);
+    QTextTable* made = firstTable(*document);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->rows(), 1);
+    EXPECT_EQ(made->columns(), 2);
+    EXPECT_EQ(cellText(made, 0, 0), QString("a") + QChar::ParagraphSeparator + "b");
+    EXPECT_EQ(cellText(made, 0, 1), QString("x") + QChar::LineSeparator + "y");
+    EXPECT_EQ(document->begin().text(), "Heading");
+    EXPECT_EQ(document->lastBlock().text(), "after");
+}
+
+TEST(TextDocument, OverlappingCellsAreClippedToTheFreeRowsAndLoseNoText) {
+    auto table = std::make_shared<TextTable>(2);
+    AttributedString text;
+    text.append("taken\n", in(cellStyle(table, 1, 1, 0, 1)));
+    text.append("spans\n", in(cellStyle(table, 0, 3, 0, 1))); // would run into row 1
+    text.append("late\n", in(cellStyle(table, 1, 1, 0, 1)));  // starts in a taken slot
+    text.append("right\n", in(cellStyle(table, 0, 1, 1, 1)));
+    const auto document = makeDocument(text, 300);
+    QTextTable* made = firstTable(*document);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->rows(), 3);
+    EXPECT_EQ(made->cellAt(0, 0).rowSpan(), 1);
+    EXPECT_EQ(cellText(made, 0, 0), "spans");
+    EXPECT_EQ(cellText(made, 1, 0), QString("taken") + QChar::ParagraphSeparator + "late");
+    EXPECT_EQ(cellText(made, 0, 1), "right");
+}
+
+TEST(TextDocument, ColumnWidthsComeFromTheFirstSingleColumnCellThatDeclaresOne) {
+    auto table = std::make_shared<TextTable>(3);
+    table->layoutAlgorithm = TextTable::Layout::Fixed;
+    AttributedString text;
+    text.append("wide\n", in(cellStyle(table, 0, 1, 0, 2, 200)));  // spans: not counted
+    text.append("price\n", in(cellStyle(table, 0, 1, 2, 1, 50)));  // 50 + 2 right padding
+    text.append("photo\n", in(cellStyle(table, 1, 1, 0, 1, 72)));  // 72 + 2
+    text.append("photo\n", in(cellStyle(table, 2, 1, 0, 1, 100))); // later: ignored
+    text.append("middle\n", in(cellStyle(table, 1, 1, 1, 1)));
+    const auto document = makeDocument(text, 300);
+    QTextTable* made = firstTable(*document);
+    ASSERT_TRUE(made);
+    const QList<QTextLength> widths = made->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 3);
+    // Laid out, the columns are as wide as declared, in points.
+    const double points = 72.0 / qt_defaultDpiX();
+    EXPECT_NEAR(widths[0].rawValue() * points, 74, 0.01);
+    EXPECT_NEAR(widths[1].rawValue() * points, 300 - 74 - 52, 0.01); // the rest, fixed layout
+    EXPECT_NEAR(widths[2].rawValue() * points, 52, 0.01);
+}
+
+TEST(TextDocument, VerticalAlignmentsOfCells) {
+    struct Case {
+        VerticalAlignment given;
+        QTextCharFormat::VerticalAlignment made;
+    };
+    const Case cases[] = {{VerticalAlignment::Top, QTextCharFormat::AlignTop},
+                          {VerticalAlignment::Middle, QTextCharFormat::AlignMiddle},
+                          {VerticalAlignment::Bottom, QTextCharFormat::AlignBottom},
+                          {VerticalAlignment::Baseline, QTextCharFormat::AlignTop}};
+    for (const Case& c : cases) {
+        auto table = std::make_shared<TextTable>(1);
+        const auto document =
+            makeDocument(AttributedString("cell\n", in(cellStyle(table, 0, 1, 0, 1, {}, c.given))), 100);
+        QTextTable* made = firstTable(*document);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->cellAt(0, 0).format().verticalAlignment(), c.made);
+    }
+}
+
+TEST(TextDocument, PicturesKeepTheirPointSizeWithBoundedPixels) {
+    QImage pixels(2000, 1000, QImage::Format_RGB32);
+    pixels.fill(Qt::red);
+    AttributedString text = AttributedString::withAttachment(Image(pixels, QSizeF(72, 36)));
+    text.append(AttributedString::withAttachment(Image::blank({10, 10})));
+    const auto document = makeDocument(text, 300);
+    QTextCursor cursor(document.get());
+    cursor.setPosition(1);
+    const QTextImageFormat format = cursor.charFormat().toImageFormat();
+    ASSERT_TRUE(format.isValid());
+    EXPECT_EQ(format.width(), 72);
+    EXPECT_EQ(format.height(), 36);
+    const QImage embedded =
+        document->resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+    EXPECT_EQ(embedded.size(), QSize(300, 150));
+    cursor.setPosition(2);
+    const QImage blank =
+        document->resource(QTextDocument::ImageResource, QUrl(cursor.charFormat().toImageFormat().name()))
+            .value<QImage>();
+    EXPECT_FALSE(blank.isNull()); // not Qt's broken-file icon
+    EXPECT_EQ(blank.pixelColor(0, 0).alpha(), 0);
+}
+
+TEST(TextDocument, LaysOutInPointsWithoutMargin) {
+    Attributes ten;
+    ten.font = QFont("DejaVu Sans");
+    ten.font->setPointSizeF(10);
+    const auto document = makeDocument(AttributedString("x", ten), 100);
+    EXPECT_EQ(document->documentMargin(), 0);
+    EXPECT_EQ(document->documentLayout()->paintDevice()->logicalDpiY(), 72);
+    // One line of a 10-point font is about 12 points high at 72 dpi, not 16 pixels of a 96-dpi screen.
+    EXPECT_NEAR(document->size().height(), 11.6, 1.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextDocument, AnEmptyParagraphBeforeATableKeepsItsLine) {
+    auto table = std::make_shared<TextTable>(1);
+    AttributedString text("Date\n\n");
+    text.append("cell\n", in(cellStyle(table, 0, 1, 0, 1)));
+    const auto document = makeDocument(text, 200);
+    const double line = document->documentLayout()->blockBoundingRect(document->begin()).height();
+    QTextTable* made = firstTable(*document);
+    ASSERT_TRUE(made);
+    // Two lines above it (the cell's own top padding of 2 comes on top).
+    EXPECT_NEAR(document->documentLayout()->frameBoundingRect(made).top(), 2 * line, 2.01);
+    EXPECT_GE(document->documentLayout()->frameBoundingRect(made).top(), 2 * line - 0.01);
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "PdfText.h"
+
+#include "kit/text/PrintOperation.h"
+
+#include "Answers.h"
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+
+namespace {
+
+using kit::text::PrintInfo;
+using kit::text::PrintOperation;
+
+// The painter draws in points: a font sized in pixels is sized in points.
+QFont sized(int points) {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(points);
+    return font;
+}
+
+// Pages that say which they are, with a line in every page's border.
+class NumberedPages : public kit::text::PrintView {
+public:
+    explicit NumberedPages(int count)
+        : count_(count) {}
+
+    int pageCount() override {
+        seen = PrintOperation::current();
+        return count_;
+    }
+    QRectF rectForPage(int page) override { return QRectF(0, (page - 1) * 100, 300, 100); }
+    void drawRect(QPainter& painter, const QRectF& rect) override {
+        painter.setFont(sized(12));
+        painter.drawText(QPointF(0, rect.y() + 20), QStringLiteral("Page %1").arg(int(rect.y() / 100) + 1));
+    }
+    void drawPageBorder(QPainter& painter, const QSizeF& border) override {
+        const PrintOperation* operation = PrintOperation::current();
+        painter.setFont(sized(8));
+        painter.drawText(
+            QPointF(36, border.height() - 20),
+            QStringLiteral("Border %1 of %2").arg(operation->currentPage()).arg(operation->pageCount()));
+    }
+
+    PrintOperation* seen = nullptr;
+
+private:
+    int count_;
+};
+
+PrintInfo a4(QPageLayout::Orientation orientation = QPageLayout::Portrait) {
+    PrintInfo info;
+    info.setPaper(QPageSize(QPageSize::A4));
+    info.setOrientation(orientation);
+    info.setMargins(QMarginsF(36, 36, 36, 90));
+    return info;
+}
+
+QString pdfIn(const char* name) {
+    return testing_support::currentHome().tempFolder() + "/" + name;
+}
+
+TEST(PrintOperation, PrintsEveryPageWithItsBorderToAPdfFile) {
+    struct Case {
+        QPageLayout::Orientation orientation;
+        QSizeF paper;
+    };
+    for (const Case& c :
+         {Case{QPageLayout::Portrait, {595, 842}}, Case{QPageLayout::Landscape, {842, 595}}}) {
+        NumberedPages view(3);
+        PrintOperation operation(&view, a4(c.orientation));
+        operation.setShowsPrintPanel(false);
+        const QString path = pdfIn(c.orientation == QPageLayout::Portrait ? "portrait.pdf" : "landscape.pdf");
+        operation.setOutputFile(path);
+        ASSERT_TRUE(operation.runOperation());
+        EXPECT_EQ(view.seen, &operation);
+        EXPECT_EQ(PrintOperation::current(), nullptr);
+        EXPECT_EQ(pdf_text::pageCount(path), 3);
+        EXPECT_NEAR(pdf_text::pageSize(path).width(), c.paper.width(), 1);
+        EXPECT_NEAR(pdf_text::pageSize(path).height(), c.paper.height(), 1);
+        const QStringList pages = pdf_text::pages(path);
+        ASSERT_EQ(pages.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1").arg(i + 1))) << pages[i].toStdString();
+            EXPECT_TRUE(pages[i].contains(QStringLiteral("Border %1 of 3").arg(i + 1)));
+        }
+        // The page's rectangle sits at the margins: the text starts 36 points from the left edge.
+        const QList<pdf_text::Word> words = pdf_text::words(path, 1);
+        ASSERT_FALSE(words.isEmpty());
+        EXPECT_NEAR(words.first().box.left(), 36, 1);
+    }
+}
+
+TEST(PrintOperation, ThePanelIsAnsweredAndTheChoiceRemembered) {
+    testing_support::Answers answers;
+    const QString path = pdfIn("answered.pdf");
+    answers.printTo(path);
+    NumberedPages view(2);
+    PrintInfo info = a4(QPageLayout::Landscape);
+    PrintOperation operation(&view, info);
+    ASSERT_TRUE(operation.runOperation());
+    ASSERT_EQ(answers.shown(testing_support::Answers::Step::Kind::PrintDialog).size(), 1u);
+    EXPECT_EQ(pdf_text::pageCount(path), 2);
+    EXPECT_NEAR(pdf_text::pageSize(path).width(), 842, 1);
+    EXPECT_EQ(PrintInfo::shared().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(PrintInfo::shared().paper().id(), QPageSize::A4);
+
+    answers.cancel();
+    NumberedPages again(1);
+    PrintOperation cancelled(&again, info);
+    EXPECT_FALSE(cancelled.runOperation());
+}
+
+TEST(PrintOperation, NoPagesIsRefusedWithAMessageAndNoFile) {
+    testing_support::Answers answers;
+    answers.pressButton("OK");
+    NumberedPages view(0);
+    PrintOperation operation(&view, a4());
+    operation.setShowsPrintPanel(false);
+    const QString path = pdfIn("none.pdf");
+    operation.setOutputFile(path);
+    EXPECT_FALSE(operation.runOperation());
+    const auto alerts = answers.shown(testing_support::Answers::Step::Kind::Alert);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "The paper is too small to print on.");
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(PrintInfo, GeometryOfThePaper) {
+    PrintInfo info = a4();
+    info.setImageableInsets(QMarginsF(18, 18, 18, 25));
+    EXPECT_EQ(info.paperSize(), QSizeF(595, 842));
+    // Printers report the reachable area from the paper's bottom edge.
+    EXPECT_EQ(info.imageablePageBounds(), QRectF(18, 25, 595 - 36, 842 - 43));
+}
+
+} // namespace
