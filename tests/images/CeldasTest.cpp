@@ -34,7 +34,9 @@ TEST(ItemCelda, TheBackgroundShowsTheSelection) {
         EXPECT_EQ(fondo.colorBorde()->rgb(), texto.rgb());
         EXPECT_NEAR(fondo.colorBorde()->alphaF(), c.alfaBorde, 0.01);
         EXPECT_EQ(fondo.colorFondo().has_value(), c.alfaFondo.has_value());
-        if (c.alfaFondo) EXPECT_NEAR(fondo.colorFondo()->alphaF(), *c.alfaFondo, 0.01);
+        if (c.alfaFondo) {
+            EXPECT_NEAR(fondo.colorFondo()->alphaF(), *c.alfaFondo, 0.01);
+        }
     }
 }
 
@@ -97,6 +99,8 @@ TEST(KRMVistaFoto, ShowsTheFileAtItsPixelSizeOrThePlaceholder) {
         const bool esRoja =
             image_fixtures::near(imagen.pixel(imagen.width() / 2, imagen.height() / 2), Qt::red, 40);
         EXPECT_EQ(esRoja, foto);
-        if (foto) EXPECT_EQ(imagen.width(), int(std::ceil(120 * vista.devicePixelRatioF())));
+        if (foto) {
+            EXPECT_EQ(imagen.width(), int(std::ceil(120 * vista.devicePixelRatioF())));
+        }
     }
 }

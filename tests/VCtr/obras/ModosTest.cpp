@@ -56,7 +56,9 @@ TEST_F(Obras, StartsInTheStoredModeOrTheOneTheOwnContactSuggests) {
         KRMObrasVCtr& s = hacerSeccion();
         EXPECT_EQ(s.panelNavegador->selectedIdentifier().toString(), c.pestana);
         EXPECT_EQ(s.splitPrincipal->isSubviewCollapsed(0), c.navegadorCerrado);
-        if (c.navegadorCerrado) EXPECT_EQ(s.splitPrincipal->paneWidths().at(0), 0);
+        if (c.navegadorCerrado) {
+            EXPECT_EQ(s.splitPrincipal->paneWidths().at(0), 0);
+        }
         EXPECT_EQ(QSettings().value("ModoPanelNavegador").toString(), c.pestana);
     }
 }
