@@ -1,8 +1,10 @@
 #include "shell/KRMConsolaWCtr.h"
 
 #include "BuildSettings.h"
-#include "shell/KRMBundle.h"
+#include "VCtr/KRMConcursosVCtr.h"
+#include "VCtr/KRMMuestrasVCtr.h"
 #include "VCtr/KRMMuseoVCtr.h"
+#include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
 #include "shell/KRMSeccionVCtr.h"
 #include "store/KRMConfiguracionMO.h"
@@ -112,10 +114,12 @@ KRMSeccionVCtr* KRMConsolaWCtr::contactosVCtr() {
     return seccion(contactosVCtr_, "Contactos");
 }
 KRMSeccionVCtr* KRMConsolaWCtr::concursosVCtr() {
-    return seccion(concursosVCtr_, "Concursos");
+    if (!concursosVCtr_) concursosVCtr_ = std::make_unique<KRMConcursosVCtr>();
+    return concursosVCtr_.get();
 }
 KRMSeccionVCtr* KRMConsolaWCtr::muestrasVCtr() {
-    return seccion(muestrasVCtr_, "Muestras");
+    if (!muestrasVCtr_) muestrasVCtr_ = std::make_unique<KRMMuestrasVCtr>();
+    return muestrasVCtr_.get();
 }
 KRMSeccionVCtr* KRMConsolaWCtr::prensaVCtr() {
     return seccion(prensaVCtr_, "Prensa");
