@@ -2,6 +2,8 @@
 
 #include "VCtr/Secciones.h"
 #include "images/KRMCargador.h"
+#include "reports/KRMEditorialMuestra.h"
+#include "reports/KRMImpresionCatalogo.h"
 #include "shell/KRMDelegado.h"
 #include "store/KRMContactoMO.h"
 #include "store/KRMContrladorMatrizConFotos.h"
@@ -168,6 +170,8 @@ void KRMMuestrasVCtr::crearBarra() {
     b->addSeparator();
     agregarMuestraTI = accion(b, "agregarMuestraTI", tr("Add"), QStringLiteral("Muestras"));
     quitarMuestraTI = accion(b, "quitarMuestraTI", tr("Remove"));
+    b->addSeparator();
+    imprimirTI = accion(b, "imprimirTI", tr("Print"));
     secciones::ponerTitulo(b, tr("Exhibitions"));
     setToolbar(b);
     barraTool = b;
@@ -178,6 +182,7 @@ void KRMMuestrasVCtr::crearBarra() {
     connect(invitadosTI, &QAction::triggered, this, &KRMMuestrasVCtr::mostrarInvitados);
     connect(prologoTI, &QAction::triggered, this, &KRMMuestrasVCtr::mostrarPrologo);
     connect(agregarMuestraTI, &QAction::triggered, this, &KRMMuestrasVCtr::agregarMuestra);
+    connect(imprimirTI, &QAction::triggered, this, &KRMMuestrasVCtr::imprimir);
     // Removing is the photo controller's own: "Delete Exhibition", the photo files kept for undo.
     connect(quitarMuestraTI, &QAction::triggered, matrizMuestrasEnc, [this] { matrizMuestrasEnc->remove(); });
     secciones::habilitarAltasYBajas(this, matrizMuestrasEnc, agregarMuestraTI, quitarMuestraTI);
@@ -329,6 +334,11 @@ void KRMMuestrasVCtr::agregarMuestra() {
     ponerArtistasIniciales(muestra);
     matrizMuestrasEnc->addObject(muestra);
     secciones::nombrarAccion(matrizMuestrasEnc, QStringLiteral("Add ") + muestra->entidad());
+}
+
+void KRMMuestrasVCtr::imprimir() {
+    KRMImpresionCatalogo::imprimir(std::make_shared<KRMEditorialMuestra>(matrizMuestrasEnc, matrizDetObras),
+                                   isViewLoaded() ? view()->window() : nullptr);
 }
 
 // The own contact, when an artist, takes part in every new exhibition.

@@ -57,7 +57,7 @@ public:
     QPointer<kit::ui::TabStack> panel;
     QPointer<KRMCargador> cargador;
     QPointer<QAction> generalTI, artistasTI, obrasTI, invitadosTI, prologoTI;
-    QPointer<QAction> agregarMuestraTI, quitarMuestraTI;
+    QPointer<QAction> agregarMuestraTI, quitarMuestraTI, imprimirTI;
     QPointer<QTextEdit> prologoTV;
 
     std::unique_ptr<kit::ui::Popover> obraSelectorPopover;
@@ -69,6 +69,8 @@ public:
     void mostrarPrologo();
     void mostrarPanel(const QString& identificador);
     void agregarMuestra();
+    // Prints the selected exhibition with its artworks.
+    void imprimir();
     void tabViewDidSelectTabViewItem(kit::ui::TabStack* tabView, int item);
     int numberOfRowsInTableView(QTableView* tabla) const;
     // The record of the row; "No deberia pasar" for any other table.
