@@ -3,6 +3,7 @@
 // to PDF in the same run: target at most 1.5. Prints the ratio.
 
 #include "support/LaunchedStudio.h"
+#include "support/Photos.h"
 
 #include "reports/KRMEditorialMuestra.h"
 #include "reports/QOREditorialVista.h"
@@ -21,7 +22,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPrinter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -38,22 +38,6 @@ namespace {
 // The artworks and rounds may be given on the command line, for a quicker look.
 int kArtworks = 500;
 int kRounds = 3;
-
-// A photo-like mid-size file: gradients and grain, 800 pixels on its longer side.
-QImage midSizePhoto(int seed) {
-    QImage image(600, 800, QImage::Format_RGB32);
-    QRandomGenerator grain{quint32(seed)};
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int noise = int(grain.bounded(9)) - 4;
-            line[x] =
-                qRgb(std::clamp(x * 255 / 600 + noise, 0, 255), std::clamp(y * 255 / 800 - noise, 0, 255),
-                     std::clamp((seed * 40 + (x / 40) * 7) % 256 + noise, 0, 255));
-        }
-    }
-    return image;
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -107,8 +91,7 @@ int main(int argc, char** argv) {
     bench_support::useHome(home.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Veltrosa"));
-    QApplication::setApplicationName(QStringLiteral("Quirelo"));
+    bench_support::nameApplication();
     bench_support::LaunchedStudio studio;
     kit::data::Context& context = *studio.delegado().managedObjectContext();
 
@@ -120,7 +103,8 @@ int main(int argc, char** argv) {
     exhibition->setValue(QStringLiteral("nombre"), QStringLiteral("Mareas"));
     exhibition->setValue(QStringLiteral("lugar"), QStringLiteral("Museo del Mar"));
     exhibition->setValue(QStringLiteral("individual"), true);
-    if (!exhibition->generarYGrabarImagenOriginal(midSizePhoto(999), {})) return 1;
+    if (!exhibition->generarYGrabarImagenOriginal(bench_support::photoLike(999, QSize(600, 800)), {}))
+        return 1;
     kit::data::ObjectList lines;
     QStringList photos;
     for (int i = 0; i < kArtworks; ++i) {
@@ -132,7 +116,7 @@ int main(int argc, char** argv) {
         QDir().mkpath(QFileInfo(artwork->fotoNormalRuta()).path());
         QImageWriter writer(artwork->fotoNormalRuta(), "jpeg");
         writer.setQuality(80);
-        writer.write(midSizePhoto(i));
+        writer.write(bench_support::photoLike(i, QSize(600, 800)));
         auto* line = context.insertNewObject(QStringLiteral("Muestras_det_obras"));
         line->setToOne(QStringLiteral("muestra_enc_rel"), exhibition);
         line->setToOne(QStringLiteral("obra_rel"), artwork);

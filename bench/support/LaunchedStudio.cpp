@@ -6,6 +6,7 @@
 
 #include "kit/ui/Panels.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -19,6 +20,11 @@ void useHome(const QString& home) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/config"));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home + "/cache"));
     qputenv("TMPDIR", QFile::encodeName(home + "/tmp"));
+}
+
+void nameApplication() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Veltrosa"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quirelo"));
 }
 
 LaunchedStudio::LaunchedStudio() {
