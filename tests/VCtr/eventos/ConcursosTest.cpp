@@ -164,13 +164,24 @@ TEST_F(Concursos, TheArtworkIsChosenInTheSelector) {
     EXPECT_EQ(p->toOne(QStringLiteral("obra_rel")), nullptr);
     EXPECT_EQ(hijo<QLabel>("obraLb")->text(), QStringLiteral("None"));
 
+    // "No Artwork" takes it off, undoably.
+    p->setToOne(QStringLiteral("obra_rel"), mar);
+    app.endEvent();
+    hijo<QPushButton>("quitarObraBtn")->click();
+    EXPECT_EQ(p->toOne(QStringLiteral("obra_rel")), nullptr);
+    EXPECT_FALSE(hijo<QPushButton>("quitarObraBtn")->isEnabled());
+    app.endEvent();
+    deshacer().undo();
+    EXPECT_EQ(p->toOne(QStringLiteral("obra_rel")), mar);
+    EXPECT_TRUE(hijo<QPushButton>("quitarObraBtn")->isEnabled());
+
     // No prize selected: the selector still opens, and a choice only closes it.
     s.matrizConcursos->setSelectionIndexes({});
     elegir->click();
     ASSERT_TRUE(s.obraSelectorPopover->isShown());
     eventos_tests::clicEnFila(selector->obrasTV, filaMar);
     EXPECT_FALSE(s.obraSelectorPopover->isShown());
-    EXPECT_EQ(p->toOne(QStringLiteral("obra_rel")), nullptr);
+    EXPECT_EQ(p->toOne(QStringLiteral("obra_rel")), mar);
 }
 
 TEST_F(Concursos, ThePhotoWellShowsTheSelectedPrizeAndMakesPrizesOfTheOwnContact) {
