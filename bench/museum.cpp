@@ -4,6 +4,7 @@
 // without a display the program runs itself again under a virtual one. Prints the ratio.
 
 #include "support/LaunchedStudio.h"
+#include "support/Photos.h"
 
 #include "VCtr/KRMMuseoVCtr.h"
 #include "shell/KRMConsolaWCtr.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -35,22 +35,6 @@ namespace {
 
 constexpr int kArtworks = 12;
 constexpr int kRounds = 11;
-
-// A photo-like mid-size file: gradients and grain, 800 pixels on its longer side.
-QImage midSizePhoto(int seed) {
-    QImage image(800, 600, QImage::Format_RGB32);
-    QRandomGenerator grain{quint32(seed)};
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int noise = int(grain.bounded(9)) - 4;
-            line[x] =
-                qRgb(std::clamp(x * 255 / 800 + noise, 0, 255), std::clamp(y * 255 / 600 - noise, 0, 255),
-                     std::clamp((seed * 40 + (x / 40) * 7) % 256 + noise, 0, 255));
-        }
-    }
-    return image;
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -115,7 +99,7 @@ int main(int argc, char** argv) {
         QDir().mkpath(QFileInfo(artwork->fotoNormalRuta()).path());
         QImageWriter writer(artwork->fotoNormalRuta(), "jpeg");
         writer.setQuality(80);
-        writer.write(midSizePhoto(i));
+        writer.write(bench_support::photoLike(i));
         paths << artwork->fotoNormalRuta();
     }
     KRMContrladorMatrizConFotos* works = delegado.matrizObrasMae();

@@ -1,11 +1,13 @@
 #include "shell/KRMConsolaWCtr.h"
 
 #include "BuildSettings.h"
+#include "VCtr/KRMConcursosVCtr.h"
 #include "VCtr/KRMContratosVCtr.h"
+#include "VCtr/KRMMuestrasVCtr.h"
 #include "VCtr/KRMMuseoVCtr.h"
 #include "VCtr/KRMPrensaVCtr.h"
-#include "shell/KRMBundle.h"
 #include "VCtr/KRMVentasVCtr.h"
+#include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
 #include "shell/KRMSeccionVCtr.h"
 #include "store/KRMConfiguracionMO.h"
@@ -117,10 +119,12 @@ KRMSeccionVCtr* KRMConsolaWCtr::contactosVCtr() {
     return seccion(contactosVCtr_, "Contactos");
 }
 KRMSeccionVCtr* KRMConsolaWCtr::concursosVCtr() {
-    return seccion(concursosVCtr_, "Concursos");
+    if (!concursosVCtr_) concursosVCtr_ = std::make_unique<KRMConcursosVCtr>();
+    return concursosVCtr_.get();
 }
 KRMSeccionVCtr* KRMConsolaWCtr::muestrasVCtr() {
-    return seccion(muestrasVCtr_, "Muestras");
+    if (!muestrasVCtr_) muestrasVCtr_ = std::make_unique<KRMMuestrasVCtr>();
+    return muestrasVCtr_.get();
 }
 KRMSeccionVCtr* KRMConsolaWCtr::prensaVCtr() {
     if (!prensaVCtr_) prensaVCtr_ = std::make_unique<KRMPrensaVCtr>();

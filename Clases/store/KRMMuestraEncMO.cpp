@@ -2,6 +2,9 @@
 #include "kit/core/Clock.h"
 
 #include <QSet>
+#include <QStringList>
+
+#include <algorithm>
 
 QString KRMMuestraEncMO::entidad() const {
     return QStringLiteral("Exhibition");
@@ -41,12 +44,15 @@ kit::data::ObjectList KRMMuestraEncMO::artistas() const {
 QString KRMMuestraEncMO::listadoDeArtistas() const {
     const kit::data::ObjectList autores = artistas();
     if (autores.isEmpty()) return QStringLiteral("No artist");
-    QString listado;
-    QString separador;
+    QStringList nombres;
     for (kit::data::Object* autor : autores) {
         const QVariant nombre = autor->value("nombreComun");
-        listado += separador + (nombre.isValid() ? nombre.toString() : QStringLiteral("Anonymous"));
-        separador = QStringLiteral(" - ");
+        nombres << (nombre.isValid() ? nombre.toString() : QStringLiteral("Anonymous"));
     }
-    return listado;
+    // By name, so the list reads the same on every run and in every report.
+    std::stable_sort(nombres.begin(), nombres.end(), [](const QString& a, const QString& b) {
+        const int sinCaso = a.compare(b, Qt::CaseInsensitive);
+        return sinCaso != 0 ? sinCaso < 0 : a < b;
+    });
+    return nombres.join(QStringLiteral(" - "));
 }

@@ -6,7 +6,7 @@
 
 #include "kit/ui/Panels.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -23,9 +23,13 @@ void useHome(const QString& home) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+void nameApplication() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Veltrosa"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quirelo"));
+}
+
 LaunchedStudio::LaunchedStudio() {
-    QApplication::setOrganizationName(QStringLiteral("Veltrosa"));
-    QApplication::setApplicationName(QStringLiteral("Quirelo"));
+    nameApplication();
     kit::ui::setAnswerer(&nobody_);
     prepararPrograma(application_, delegado_);
     delegado_.applicationDidFinishLaunching();

@@ -14,6 +14,9 @@ namespace bench_support {
 // never reads or writes a real user's files. Call it before the application object exists.
 void useHome(const QString& home);
 
+// The organisation and application names main() gives, so the settings are the program's own.
+void nameApplication();
+
 // The program set up as main() does and launched as on its first run, its welcome window closed,
 // nobody answering its panels. Needs the application object.
 class LaunchedStudio {

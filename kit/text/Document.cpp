@@ -180,6 +180,15 @@ public:
         , width_(width) {}
 
     void build(const QList<Paragraph>& paragraphs) {
+        // One edit: the layout runs once at the end, not after every insertion (which made a long
+        // table quadratic).
+        cursor_.beginEditBlock();
+        fillDocument(paragraphs);
+        cursor_.endEditBlock();
+    }
+
+private:
+    void fillDocument(const QList<Paragraph>& paragraphs) {
         for (qsizetype i = 0; i < paragraphs.size();) {
             const TableBlock* cell = paragraphs[i].cell();
             if (!cell) {
@@ -207,7 +216,6 @@ public:
         }
     }
 
-private:
     void paragraph(QTextCursor& cursor, const Paragraph& paragraph, bool reuseBlock) {
         const QTextBlockFormat format = blockFormat(paragraph);
         const QTextCharFormat first = charFormat(paragraph.first);

@@ -57,6 +57,41 @@ TEST_F(ColeccionMuestraTest, ExhibitionArtistsAreTheDistinctAuthorsOfTheWorksSho
     EXPECT_FALSE(muestra->value("artistas").value<ObjectList>().contains(declarado));
 }
 
+struct CasoDeListado {
+    const char* caso;
+    QList<std::pair<const char*, const char*>> autores; // nombre, apellido (null for none)
+    const char* listado;
+};
+
+const CasoDeListado kListados[] = {
+    {"by name, whatever the order shown",
+     {{"Zoe", "Vidal"}, {"Ana", "Paz"}, {"Mario", "Bo"}},
+     "Ana Paz - Mario Bo - Zoe Vidal"},
+    {"case does not lead",
+     {{"bruno", nullptr}, {"Alba", nullptr}, {"Carla", nullptr}},
+     "Alba - bruno - Carla"},
+    {"an author without a name sorts as Anonymous",
+     {{nullptr, nullptr}, {"Zoe", nullptr}, {"Ana", nullptr}},
+     "Ana - Anonymous - Zoe"},
+    {"two authors of one name both show", {{"Ana", "Paz"}, {"Ana", "Paz"}}, "Ana Paz - Ana Paz"},
+};
+
+TEST_F(ColeccionMuestraTest, TheArtistListIsInNameOrder) {
+    for (const CasoDeListado& c : kListados) {
+        SCOPED_TRACE(c.caso);
+        Object* muestra = nuevo("Muestras_enc");
+        for (const auto& [nombre, apellido] : c.autores) {
+            Object* autor = nuevo("Contactos");
+            if (nombre) autor->setValue("nombre", QString::fromUtf8(nombre));
+            if (apellido) autor->setValue("apellido", QString::fromUtf8(apellido));
+            Object* mostrada = nuevo("Muestras_det_obras");
+            mostrada->setToOne("muestra_enc_rel", muestra);
+            mostrada->setToOne("obra_rel", obra(autor));
+        }
+        EXPECT_EQ(muestra->value("listadoDeArtistas").toString(), QString::fromUtf8(c.listado));
+    }
+}
+
 TEST_F(ColeccionMuestraTest, ANewWorkShownIsAnnouncedToTheArtistList) {
     Object* muestra = nuevo("Muestras_enc");
     records_tests::Anuncios anuncios(muestra);
