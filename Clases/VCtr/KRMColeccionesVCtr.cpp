@@ -48,6 +48,8 @@ void KRMColeccionesVCtr::crearControladores() {
     kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
     matrizColecciones = nuevoControlador<KRMContrladorMatrizConFotos>(this, contexto, "Colecciones");
     matrizColecciones->setSelectsInsertedObjects(true);
+    // A new collection takes its place in the order at once: newest first.
+    matrizColecciones->setAutomaticallyRearrangesObjects(true);
     // The price list prints the artworks of the selected collection.
     matrizObras = nuevoControlador<KRMContrladorMatrizConFotos>(this, contexto, "Obras");
     matrizObras->bindContentSet(matrizColecciones, QStringLiteral("selection.obras_rel"));
@@ -65,6 +67,7 @@ void KRMColeccionesVCtr::connectForm() {
                       columnaDeLectura(tr("Started"), QStringLiteral("iniciada"), conFecha()),
                       columnaDeLectura(tr("Completed"), QStringLiteral("completada"), conFecha()),
                       columnaDeLectura(tr("Artworks"), QStringLiteral("obras_rel.@count"))});
+    coleccionesTV->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     coleccionesTV->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     coleccionesTV->verticalHeader()->hide();
 

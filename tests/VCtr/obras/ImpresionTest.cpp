@@ -16,8 +16,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolBar>
@@ -38,11 +40,13 @@ QAction* itemDeMenu(KRMObrasVCtr& s, const char* nombre) {
     return item;
 }
 
-void guardarPantallazo(QWidget* widget, const QString& nombre) {
+// With QUIRELO_SHOTS set to a folder, the whole screen with its popups (on a real X server).
+void guardarPantallazo(const QString& nombre) {
     const QString carpeta = qEnvironmentVariable("QUIRELO_SHOTS");
     if (carpeta.isEmpty()) return;
     QDir().mkpath(carpeta);
-    widget->grab().save(carpeta + "/" + nombre);
+    QTest::qWait(200); // let the X server draw before the picture; only for the picture
+    QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/" + nombre);
 }
 
 } // namespace
@@ -64,10 +68,7 @@ TEST_F(Obras, ThePrintMenuOpensAtTheBottomLeftCornerOfItsButton) {
     for (QAction* a : s->menuImpresion->actions())
         if (!a->isSeparator()) items << a->text();
     EXPECT_EQ(items, QStringList({"Price List", "Price List of Available Works", "Artwork Card"}));
-    QTest::qWait(0);
-    guardarPantallazo(consola->window(), "obras-menu-impresion.png");
-    if (!qEnvironmentVariable("QUIRELO_SHOTS").isEmpty())
-        s->menuImpresion->grab().save(qEnvironmentVariable("QUIRELO_SHOTS") + "/obras-menu.png");
+    guardarPantallazo("obras-menu-impresion.png");
     s->menuImpresion->close();
 }
 
