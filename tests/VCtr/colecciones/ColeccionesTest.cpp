@@ -207,11 +207,7 @@ TEST_F(Colecciones, ThePrintMenuPrintsTheSelectedCollectionsWorksAllOrOnlyTheAva
     KRMColeccionMO* marinas = coleccion("Marinas");
     obra("Harbour at dawn", marinas);
     KRMObraMO* vendida = obra("Sold seascape", marinas);
-    vendida->setValue("copiasALaVenta", 1);
-    kit::data::Object* linea = app.context().insertNewObject("Operacion_det");
-    linea->setValue("cantidad", 1.0);
-    linea->setToOne("obra_rel", vendida);
-    vendida->setValue("actualizador", true);
+    secciones_tests::agotar(app.context(), vendida);
     obra("Portrait of a cat", coleccion("Retratos"));
     app.context().processPendingChanges();
     KRMColeccionesVCtr& s = seccion();

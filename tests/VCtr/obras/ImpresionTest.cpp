@@ -3,6 +3,7 @@
 #include "Answers.h"
 #include "PdfText.h"
 #include "TempHome.h"
+#include "VCtr/SeccionFixture.h"
 
 #include "VCtr/KRMColeccionesVCtr.h"
 #include "VCtr/KRMMuseoVCtr.h"
@@ -80,11 +81,7 @@ TEST_F(Obras, ThePriceListFollowsTheNavigatorModeAndTheAvailableChoice) {
     KRMColeccionMO* marinas = coleccion("Marinas");
     KRMObraMO* libre = obra("Harbour at dawn", marinas, ana);
     KRMObraMO* vendida = obra("Sold seascape", marinas);
-    vendida->setValue("copiasALaVenta", 1);
-    kit::data::Object* linea = app.context().insertNewObject("Operacion_det");
-    linea->setValue("cantidad", 1.0);
-    linea->setToOne("obra_rel", vendida);
-    vendida->setValue("actualizador", true);
+    secciones_tests::agotar(app.context(), vendida);
     obra("Portrait of a cat", nullptr, ana);
     ASSERT_EQ(libre->value("copiasDisponibles").toLongLong(), 999999);
     ASSERT_LT(vendida->value("copiasDisponibles").toLongLong(), 1);
