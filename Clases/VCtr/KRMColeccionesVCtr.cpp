@@ -72,6 +72,7 @@ void KRMColeccionesVCtr::connectForm() {
     coleccionesTV->verticalHeader()->hide();
 
     coleccionesCV->setItemSize(QSize(150, 190));
+    coleccionesCV->setSectionInset(QMargins(8, 8, 8, 8));
     celdaColeccion_ = std::make_unique<ItemCelda>(QStringLiteral("ColeccionCelda"));
     celdaColeccion_->rutaFoto = [](kit::data::Object* objeto) {
         const auto* registro = dynamic_cast<const KRMMO*>(objeto);

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -240,6 +241,11 @@ TEST_F(Colecciones, ThePrintMenuPrintsTheSelectedCollectionsWorksAllOrOnlyTheAva
         respuestas.printTo(ruta);
         s.menuImpresion->findChild<QAction*>(c.item)->trigger();
         ASSERT_EQ(respuestas.shown(Answers::Step::Kind::PrintDialog).size(), 1u);
+        if (const QString carpeta = qEnvironmentVariable("QUIRELO_SHOTS"); !carpeta.isEmpty()) {
+            QDir().mkpath(carpeta);
+            QFile::remove(carpeta + "/" + c.item + ".pdf");
+            QFile::copy(ruta, carpeta + "/" + c.item + ".pdf");
+        }
         const QString texto = pdf_text::pages(ruta).join("\f");
         EXPECT_TRUE(texto.startsWith("Price list: Marinas")) << texto.left(60).toStdString();
         for (const QString& t : c.impresas)
