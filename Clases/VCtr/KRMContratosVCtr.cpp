@@ -24,12 +24,6 @@ namespace {
 using kit::controllers::ArrayController;
 using kit::data::SortDescriptor;
 
-kit::bind::Options conFecha() {
-    kit::bind::Options opciones;
-    opciones.formatter = std::make_shared<kit::text::DateFormatter>(kit::text::DateFormatter::Style::Medium);
-    return opciones;
-}
-
 } // namespace
 
 KRMContratosVCtr::KRMContratosVCtr(QObject* parent)

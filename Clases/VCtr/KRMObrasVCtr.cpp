@@ -1,10 +1,13 @@
 #include "VCtr/KRMObrasVCtr.h"
 
+#include "VCtr/KRMColeccionesVCtr.h"
 #include "format/KRMFormatoMoneda.h"
 #include "images/ItemCelda.h"
 #include "images/KRMCargador.h"
 #include "images/KRMCeldaTextoCentrada.h"
+#include "reports/KRMImpresionCatalogo.h"
 #include "shell/KRMBundle.h"
+#include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMDelegado.h"
 #include "store/KRMColeccionMO.h"
 #include "store/KRMContactoMO.h"
@@ -52,16 +55,6 @@ const QString kCampos = QStringLiteral(
     "(coleccion_rel.nombre contains[c] %@) or (disciplina_rel.nombre contains[c] %@) or "
     "(descripcion.string contains[c] %@) or (notas.string contains[c] %@)");
 
-template <class Controller>
-Controller* controlador(QObject* dueno, kit::data::Context* contexto, const QString& entidad,
-                        const QString& prediccion = {}) {
-    auto* c = new Controller(dueno);
-    c->setEntityName(entidad);
-    if (!prediccion.isEmpty()) c->setFetchPredicate(kit::data::Predicate::parse(prediccion));
-    c->setManagedObjectContext(contexto);
-    return c;
-}
-
 QIcon icono(const QString& nombre) {
     return QIcon(QPixmap::fromImage(KRMBundle::imagenNombrada(nombre)));
 }
@@ -94,16 +87,17 @@ QWidget* KRMObrasVCtr::loadView() {
 void KRMObrasVCtr::crearControladores() {
     KRMDelegado* delegado = KRMDelegado::delegado();
     kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
-    matrizConfiguracion = controlador<KRMContrladorMatrizConFotos>(this, contexto, "Configuracion");
-    matrizColecciones = controlador<KRMContrladorMatrizConFotos>(this, contexto, "Colecciones");
-    matrizArtistas = controlador<KRMContrladorMatrizConFotos>(this, contexto, "Contactos", "artista == 1");
-    matrizObras = controlador<KRMContrladorMatrizConFotos>(this, contexto, "Obras");
+    matrizConfiguracion = nuevoControlador<KRMContrladorMatrizConFotos>(this, contexto, "Configuracion");
+    matrizColecciones = nuevoControlador<KRMContrladorMatrizConFotos>(this, contexto, "Colecciones");
+    matrizArtistas =
+        nuevoControlador<KRMContrladorMatrizConFotos>(this, contexto, "Contactos", "artista == 1");
+    matrizObras = nuevoControlador<KRMContrladorMatrizConFotos>(this, contexto, "Obras");
     // A new photo raises versionImagen, a sort key: the grid reloads and shows it.
     matrizObras->setAutomaticallyRearrangesObjects(true);
-    matrizDisciplinas = controlador<ArrayController>(this, contexto, "Disciplina");
+    matrizDisciplinas = nuevoControlador<ArrayController>(this, contexto, "Disciplina");
 
     const auto historia = [this, contexto](const char* entidad, const char* ruta) {
-        auto* c = controlador<ArrayController>(this, contexto, entidad);
+        auto* c = nuevoControlador<ArrayController>(this, contexto, entidad);
         c->setAvoidsEmptySelection(false);
         c->bindContentSet(matrizObras, QString::fromLatin1(ruta));
         return c;
@@ -144,6 +138,8 @@ void KRMObrasVCtr::connectForm() {
     cargador->awakeFromNib();
 
     connect(obrasSF, &QLineEdit::textChanged, this, &KRMObrasVCtr::filtrarConSearch);
+    connect(tablaColecciones, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& indice) { abrirVistaColeccion(indice.isValid() ? indice.row() : -1); });
     connect(codigoIdTF, &QLineEdit::textEdited, this, [this] { controlTextDidChange(codigoIdTF); });
     connect(ui.agrandarBtn, &QToolButton::clicked, this, &KRMObrasVCtr::agrandarMiniaturas);
     connect(ui.achicarBtn, &QToolButton::clicked, this, &KRMObrasVCtr::achicarMiniaturas);
@@ -288,6 +284,9 @@ void KRMObrasVCtr::crearBarra() {
     obraEspecificacionesTI = accion("obraEspecificacionesTI", tr("Specifications"), "especificaciones");
     obraDescripcionTI = accion("obraDescripcionTI", tr("Description"), "descripcion");
     obraHistoriaTI = accion("obraHistoriaTI", tr("History"), "historia");
+    barra->addSeparator();
+    imprimirTI = accion("imprimirTI", tr("Print"), {});
+    museoTI = accion("museoTI", tr("Museum"), QStringLiteral("Museo"));
     auto* titulo = new QLabel(tr("Artworks"));
     titulo->setObjectName(QStringLiteral("tituloToolbarLb"));
     titulo->setContentsMargins(12, 0, 12, 0);
@@ -301,6 +300,24 @@ void KRMObrasVCtr::crearBarra() {
     connect(obraEspecificacionesTI, &QAction::triggered, this, &KRMObrasVCtr::mostrarEspecificaciones);
     connect(obraDescripcionTI, &QAction::triggered, this, &KRMObrasVCtr::mostrarDescripcion);
     connect(obraHistoriaTI, &QAction::triggered, this, &KRMObrasVCtr::mostrarHistoria);
+    connect(imprimirTI, &QAction::triggered, this,
+            [this, barra] { abrirMenuImpresion(barra->widgetForAction(imprimirTI)); });
+    connect(museoTI, &QAction::triggered, this, &KRMObrasVCtr::abrirVistaMuseo);
+
+    menuImpresion = std::make_unique<QMenu>();
+    menuImpresion->setObjectName(QStringLiteral("menuImpresion"));
+    const std::pair<const char*, QString> listas[] = {{"todasMI", tr("Price List")},
+                                                      {"disponiblesMI", tr("Price List of Available Works")}};
+    for (int tag = 0; tag < 2; ++tag) {
+        QAction* item = menuImpresion->addAction(listas[tag].second);
+        item->setObjectName(QString::fromLatin1(listas[tag].first));
+        item->setData(tag);
+        connect(item, &QAction::triggered, this, [this, item] { imprimirListadoPrecios(item); });
+    }
+    menuImpresion->addSeparator();
+    QAction* tarjeta = menuImpresion->addAction(tr("Artwork Card"));
+    tarjeta->setObjectName(QStringLiteral("tarjetaMI"));
+    connect(tarjeta, &QAction::triggered, this, &KRMObrasVCtr::imprimirTarjeta);
 
     // Adding and removing are the works controller's own: "Add Artwork" and "Delete Artwork".
     agregarObraMenu = new QAction(tr("Add Artwork"), this);
@@ -638,13 +655,58 @@ void KRMObrasVCtr::mostrarHistoria() {
 void KRMObrasVCtr::mostrarPanelInfo(const QString& identificador) {
     if (!panelObraInfo) return;
     panelObraInfo->selectTabViewItemWithIdentifier(identificador);
+    // Reopened at the info pane's smallest width, which dragging keeps too.
     if (splitPrincipal && splitPrincipal->isSubviewCollapsed(2))
-        splitPrincipal->setPosition(splitPrincipal->width() - 320, 1);
+        splitPrincipal->setPosition(splitPrincipal->width() - 384, 1);
+}
+
+void KRMObrasVCtr::abrirMenuImpresion(QWidget* sender) {
+    abrirMenuDebajo(menuImpresion.get(), sender);
+}
+
+void KRMObrasVCtr::imprimirListadoPrecios(QAction* sender) {
+    const bool soloDisponibles = sender && sender->data().toInt() == 1;
+    const std::optional<QString> modo = modoNavegador();
+    KRMContrladorMatrizConFotos* colecciones = nullptr;
+    KRMContrladorMatrizConFotos* artistas = nullptr;
+    if (modo == kModoArtistas)
+        artistas = matrizArtistas;
+    else if (modo == kModoColecciones)
+        colecciones = matrizColecciones;
+    else if (modo != kModoTodas)
+        return;
+    KRMImpresionCatalogo::imprimirListaPrecios(colecciones, artistas, matrizObras, soloDisponibles,
+                                               isViewLoaded() ? view()->window() : nullptr);
+}
+
+void KRMObrasVCtr::imprimirTarjeta() {
+    KRMImpresionCatalogo::imprimirTarjeta(matrizObras, isViewLoaded() ? view()->window() : nullptr);
+}
+
+void KRMObrasVCtr::abrirVistaColeccion(int filaPulsada) {
+    if (!matrizColecciones) return;
+    const kit::data::ObjectList colecciones = matrizColecciones->arrangedObjects();
+    if (filaPulsada < 0 || filaPulsada >= colecciones.size()) return;
+    auto* coleccion = dynamic_cast<KRMColeccionMO*>(colecciones.at(filaPulsada));
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (!coleccion || !delegado) return;
+    KRMConsolaWCtr* consola = delegado->consolaWCtr();
+    consola->mostrarColecciones();
+    if (KRMContrladorMatrizConFotos* suyas = consola->coleccionesVCtr()->matrizColecciones)
+        suyas->setSelectedObjects({coleccion});
+}
+
+void KRMObrasVCtr::abrirVistaMuseo() {
+    if (KRMDelegado* delegado = KRMDelegado::delegado()) delegado->consolaWCtr()->mostrarMuseo();
 }
 
 // The grid never collapses; the navigator and the info pane may.
 bool KRMObrasVCtr::splitViewCanCollapseSubview(kit::ui::SplitView* split, int index) {
     return split && split == splitPrincipal && index != 1;
+}
+
+bool KRMObrasVCtr::splitViewShouldCollapseSubviewForDoubleClick(kit::ui::SplitView* split, int index, int) {
+    return splitViewCanCollapseSubview(split, index);
 }
 
 double KRMObrasVCtr::splitViewConstrainMinCoordinate(kit::ui::SplitView* split, double proposed,

@@ -23,6 +23,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QTableView;
 class QToolBar;
 namespace kit::bind {
@@ -61,6 +62,7 @@ public:
     QPointer<QAction> navegadorColeccionesTI, navegadorArtistasTI, navegadorTodasTI;
     QPointer<QAction> obraEspecificacionesTI, obraDescripcionTI, obraHistoriaTI;
     QPointer<QAction> agregarObraTI, quitarObraTI;
+    QPointer<QAction> imprimirTI, museoTI;
     // The Edit menu's "Add Artwork" and "Delete Artwork", shown while the section is.
     QPointer<QAction> agregarObraMenu, quitarObraMenu;
 
@@ -84,6 +86,10 @@ public:
     QPointer<QLineEdit> obrasSF;
     QPointer<QLineEdit> codigoIdTF;
     QPointer<KRMCargador> cargador;
+
+    // The print menu: the price list of all works (tag 0), of the available ones (tag 1) and the
+    // card of the selected artwork. An item's tag is its data.
+    std::unique_ptr<QMenu> menuImpresion;
 
     // Starts absent; nothing writes it.
     std::optional<kit::data::Predicate> filtroObras;
@@ -126,8 +132,20 @@ public:
     void mostrarHistoria();
     void mostrarPanelInfo(const QString& identificador);
 
+    // Printing and the other sections.
+    // The menu's top left corner at the sender's bottom left corner.
+    void abrirMenuImpresion(QWidget* sender);
+    void imprimirListadoPrecios(QAction* sender);
+    void imprimirTarjeta();
+    // The collection at that row of the navigator's table opens in the collections section.
+    void abrirVistaColeccion(int filaPulsada);
+    void abrirVistaMuseo();
+    void facturar() {}
+
     // The split view's rules.
     bool splitViewCanCollapseSubview(kit::ui::SplitView* split, int index) override;
+    bool splitViewShouldCollapseSubviewForDoubleClick(kit::ui::SplitView* split, int index,
+                                                      int divider) override;
     double splitViewConstrainMinCoordinate(kit::ui::SplitView* split, double proposed, int divider) override;
     double splitViewConstrainMaxCoordinate(kit::ui::SplitView* split, double proposed, int divider) override;
     bool splitViewShouldAdjustSizeOfSubview(kit::ui::SplitView* split, int index) override;

@@ -44,6 +44,9 @@ KRMCargador::KRMCargador(QWidget* parent)
     finDeResize_.setSingleShot(true);
     finDeResize_.setInterval(150);
     connect(&finDeResize_, &QTimer::timeout, this, &KRMCargador::recargarFoto);
+    // Every well of the program opens the one photo editor the delegate keeps.
+    if (KRMDelegado* delegado = KRMDelegado::delegado())
+        connect(this, &KRMCargador::edicionPedida, delegado, &KRMDelegado::abrirEditor);
 }
 
 KRMCargador::~KRMCargador() = default;
@@ -223,7 +226,7 @@ void KRMCargador::mouseDoubleClickEvent(QMouseEvent*) {
     if (primerRegistro(matrizDeFoto_) && !imagenCG_.isNull()) abrirEditor(this);
 }
 
-// The editor window comes with its own controller; until then the request is only announced.
+// The delegate's editor answers the request (connected when the well is made).
 void KRMCargador::abrirEditor(QObject* sender) {
     if (imagenCG_.isNull() || !matrizDeFoto_) return;
     emit edicionPedida(matrizDeFoto_, sender);

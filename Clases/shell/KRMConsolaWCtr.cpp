@@ -112,8 +112,9 @@ KRMObrasVCtr* KRMConsolaWCtr::obrasVCtr() {
     if (!obrasVCtr_) obrasVCtr_ = std::make_unique<KRMObrasVCtr>();
     return static_cast<KRMObrasVCtr*>(obrasVCtr_.get());
 }
-KRMSeccionVCtr* KRMConsolaWCtr::coleccionesVCtr() {
-    return seccion(coleccionesVCtr_, "Colecciones");
+KRMColeccionesVCtr* KRMConsolaWCtr::coleccionesVCtr() {
+    if (!coleccionesVCtr_) coleccionesVCtr_ = std::make_unique<KRMColeccionesVCtr>();
+    return static_cast<KRMColeccionesVCtr*>(coleccionesVCtr_.get());
 }
 KRMSeccionVCtr* KRMConsolaWCtr::contactosVCtr() {
     return seccion(contactosVCtr_, "Contactos");
@@ -141,9 +142,11 @@ KRMVentasVCtr* KRMConsolaWCtr::ventasVCtr() {
 KRMMuseoVCtr* KRMConsolaWCtr::museoVCtr() {
     if (!museoVCtr_) {
         museoVCtr_ = std::make_unique<KRMMuseoVCtr>();
-        // Until the artworks section is in, the museum follows the application-wide works.
-        if (KRMDelegado* delegado = KRMDelegado::delegado())
-            museoVCtr_->setMatrizObras(delegado->matrizObrasMae());
+        // The museum hangs the artwork selected in the artworks section, whose works are made with
+        // its view.
+        KRMObrasVCtr* obras = obrasVCtr();
+        obras->view();
+        museoVCtr_->setMatrizObras(obras->matrizObras);
     }
     return museoVCtr_.get();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VCtr/KRMColeccionesVCtr.h"
 #include "VCtr/KRMObrasVCtr.h"
 #include "kit/ui/FormWindowController.h"
 
@@ -34,7 +35,7 @@ public:
 
     // The sections, made on first use and kept.
     KRMObrasVCtr* obrasVCtr();
-    KRMSeccionVCtr* coleccionesVCtr();
+    KRMColeccionesVCtr* coleccionesVCtr();
     KRMSeccionVCtr* contactosVCtr();
     KRMSeccionVCtr* concursosVCtr();
     KRMSeccionVCtr* muestrasVCtr();

@@ -1,6 +1,7 @@
 #include "shell/KRMDelegado.h"
 
 #include "BuildSettings.h"
+#include "images/KRMEditorWCtr.h"
 #include "people/KRMAgenda.h"
 #include "people/KRMManejadorAgenda.h"
 #include "shell/KRMActualizadorWCtr.h"
@@ -243,6 +244,19 @@ KRMPreferenciasWCtr* KRMDelegado::preferenciasWCtr() {
 
 void KRMDelegado::setPreferenciasWCtr(KRMPreferenciasWCtr* preferencias) {
     preferenciasWCtr_.reset(preferencias);
+}
+
+KRMEditorWCtr* KRMDelegado::editorWCtr() {
+    if (!editorWCtr_) editorWCtr_ = std::make_unique<KRMEditorWCtr>();
+    return editorWCtr_.get();
+}
+
+void KRMDelegado::abrirEditor(KRMContrladorMatrizConFotos* matriz, QObject*) {
+    if (!matriz) return;
+    KRMEditorWCtr* editor = editorWCtr();
+    // Shown first, so that the window has loaded before it is handed the controller.
+    editor->showWindow();
+    editor->pedirEdicion(matriz);
 }
 
 kit::ui::WindowController* KRMDelegado::certificadosWCtr() {

@@ -17,6 +17,7 @@ class KRMAgenda;
 class KRMConsolaWCtr;
 class KRMContactoMO;
 class KRMContrladorMatrizConFotos;
+class KRMEditorWCtr;
 class KRMInicialDB;
 class KRMManejadorAgenda;
 class KRMPreferenciasWCtr;
@@ -80,6 +81,11 @@ public:
     void setActualizadorWCtr(KRMActualizadorWCtr* actualizador);
     KRMPreferenciasWCtr* preferenciasWCtr();
     void setPreferenciasWCtr(KRMPreferenciasWCtr* preferencias);
+    // The photo editor, one for every photo well of the program.
+    KRMEditorWCtr* editorWCtr();
+    // A photo well asked for the editor: its window comes to the front on the first selected record
+    // of `matriz`.
+    void abrirEditor(KRMContrladorMatrizConFotos* matriz, QObject* sender);
 
     // The running version ("CFBundleShortVersionString" of the bundle).
     QString versionCadena() const;
@@ -175,4 +181,5 @@ private:
     std::unique_ptr<kit::ui::WindowController> certificadosWCtr_;
     std::unique_ptr<KRMActualizadorWCtr> actualizadorWCtr_;
     std::unique_ptr<KRMPreferenciasWCtr> preferenciasWCtr_;
+    std::unique_ptr<KRMEditorWCtr> editorWCtr_;
 };

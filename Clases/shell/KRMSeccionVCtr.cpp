@@ -1,7 +1,9 @@
 #include "shell/KRMSeccionVCtr.h"
 
 #include "kit/controllers/ArrayController.h"
+#include "kit/text/Formatters.h"
 
+#include <QMenu>
 #include <QToolBar>
 #include <QWidget>
 
@@ -42,4 +44,15 @@ QVariant KRMSeccionVCtr::registroEnFila(const kit::controllers::ArrayController*
 
 QString KRMSeccionVCtr::enSeleccion(const char* clave) {
     return QStringLiteral("selection.") + QLatin1String(clave);
+}
+
+void KRMSeccionVCtr::abrirMenuDebajo(QMenu* menu, QWidget* control) {
+    if (!menu) return;
+    menu->popup(control ? control->mapToGlobal(QPoint(0, control->height())) : QCursor::pos());
+}
+
+kit::bind::Options KRMSeccionVCtr::conFecha() {
+    kit::bind::Options opciones;
+    opciones.formatter = std::make_shared<kit::text::DateFormatter>(kit::text::DateFormatter::Style::Medium);
+    return opciones;
 }

@@ -1,13 +1,74 @@
 #include "kit/ui/SplitView.h"
 
+#include <QMouseEvent>
+
 #include <algorithm>
 #include <cmath>
 
 namespace kit::ui {
 
+namespace {
+
+// Handle i lies before pane i, so it is divider i - 1.
+class Handle : public QSplitterHandle {
+public:
+    Handle(Qt::Orientation orientation, SplitView* parent)
+        : QSplitterHandle(orientation, parent) {}
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        auto* split = static_cast<SplitView*>(splitter());
+        const int index = split->indexOf(this);
+        if (event->button() == Qt::LeftButton && index > 0) split->doubleClickDivider(index - 1);
+    }
+};
+
+} // namespace
+
 SplitView::SplitView(QWidget* parent)
     : QSplitter(Qt::Horizontal, parent) {
     setChildrenCollapsible(false);
+    connect(this, &QSplitter::splitterMoved, this, &SplitView::rememberWidths);
+}
+
+QSplitterHandle* SplitView::createHandle() {
+    return new Handle(orientation(), this);
+}
+
+void SplitView::rememberWidths() {
+    const QList<int> widths = paneWidths();
+    while (openWidths_.size() < widths.size())
+        openWidths_ << 0;
+    for (int i = 0; i < widths.size(); ++i)
+        if (widths.at(i) > 0) openWidths_[i] = widths.at(i);
+}
+
+void SplitView::doubleClickDivider(int divider) {
+    QList<int> widths = paneWidths();
+    if (divider < 0 || divider + 1 >= widths.size()) return;
+    rememberWidths();
+    const int panes[] = {divider, divider + 1};
+    for (int pane : panes) {
+        if (widths.at(pane) > 0 || !isCollapsible(pane)) continue;
+        const int other = pane == divider ? divider + 1 : divider;
+        const int total = widths.at(pane) + widths.at(other);
+        const int wanted = std::max(openWidths_.value(pane), widget(pane)->minimumWidth());
+        widths[pane] = std::min(wanted, total);
+        widths[other] = total - widths[pane];
+        setPaneWidths(widths);
+        return;
+    }
+    if (!delegate_) return;
+    for (int pane : panes) {
+        if (!isCollapsible(pane) ||
+            !delegate_->splitViewShouldCollapseSubviewForDoubleClick(this, pane, divider))
+            continue;
+        const int other = pane == divider ? divider + 1 : divider;
+        widths[other] += widths.at(pane);
+        widths[pane] = 0;
+        setPaneWidths(widths);
+        return;
+    }
 }
 
 void SplitView::setDelegate(SplitViewDelegate* delegate) {
@@ -49,6 +110,7 @@ QList<int> SplitView::paneWidths() const {
 void SplitView::setPaneWidths(const QList<int>& widths) {
     if (!isVisible()) pending_ = widths;
     setSizes(widths);
+    rememberWidths();
 }
 
 // Sizes set while hidden were laid out in a made-up width; they are set again in the real one.

@@ -13,6 +13,11 @@ class SplitViewDelegate {
 public:
     virtual ~SplitViewDelegate() = default;
     virtual bool splitViewCanCollapseSubview(SplitView*, int /*index*/) { return false; }
+    // Whether a double click on the divider collapses that pane (the one before the divider is
+    // asked first).
+    virtual bool splitViewShouldCollapseSubviewForDoubleClick(SplitView*, int /*index*/, int /*divider*/) {
+        return false;
+    }
     // The smallest and largest positions of a divider while it is dragged, from the proposed ones.
     virtual double splitViewConstrainMinCoordinate(SplitView*, double proposed, int /*divider*/) {
         return proposed;
@@ -47,6 +52,9 @@ public:
     // Moves a divider; 0 (or less than the panes before it) collapses the pane before it. The pane
     // after it gives or takes the difference.
     void setPosition(int position, int divider);
+    // What a double click on a divider does: a collapsed pane beside it opens again at the width it
+    // had (at least its smallest width); otherwise the first pane the delegate lets go collapses.
+    void doubleClickDivider(int divider);
 
     // Only the panes that cannot collapse count: a window may be made narrower than all the panes
     // together, as on a small screen, and the split view then gives the collapsible ones less.
@@ -54,10 +62,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    QSplitterHandle* createHandle() override;
 
 private:
+    void rememberWidths();
+
     SplitViewDelegate* delegate_ = nullptr;
     QList<int> pending_;
+    // Each pane's last width while open, for reopening it.
+    QList<int> openWidths_;
 };
 
 } // namespace kit::ui

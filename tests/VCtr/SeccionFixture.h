@@ -19,6 +19,15 @@ namespace secciones_tests {
 
 inline const QDateTime kAhora(QDate(2026, 3, 14), QTime(10, 30));
 
+// The artwork's only copy for sale, sold on a document line: none is left.
+inline void agotar(kit::data::Context& contexto, kit::data::Object* obra) {
+    obra->setValue(QStringLiteral("copiasALaVenta"), 1);
+    kit::data::Object* linea = contexto.insertNewObject(QStringLiteral("Operacion_det"));
+    linea->setValue(QStringLiteral("cantidad"), 1.0);
+    linea->setToOne(QStringLiteral("obra_rel"), obra);
+    obra->setValue(QStringLiteral("actualizador"), true);
+}
+
 // The program after its first run, in English (United States), at a fixed moment, and a section
 // of its own, made as the console makes it and shown at a usual size.
 template <class Seccion> class SeccionFixture : public testing::Test {

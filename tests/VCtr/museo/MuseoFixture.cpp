@@ -24,8 +24,12 @@ KRMMuseoVCtr* Museo::museo() {
     return museo;
 }
 
+// The works of the artworks section, showing every artwork.
 kit::controllers::ArrayController* Museo::obras() {
-    return app.delegado().matrizObrasMae();
+    KRMObrasVCtr* seccion = app.delegado().consolaWCtr()->obrasVCtr();
+    seccion->view();
+    if (seccion->modoNavegador() != QStringLiteral("Todas")) seccion->mostrarTodas();
+    return seccion->matrizObras;
 }
 
 KRMObraMO* Museo::nuevaObra(const QVariant& ancho, const QVariant& alto, const QVariant& anchoUnidad,
