@@ -124,8 +124,8 @@ QList<QImage> Informes::renderizar(const QString& ruta, const char* nombre) {
     return paginas;
 }
 
-QList<Celda> celdas(const kit::text::AttributedString& texto) {
-    QList<Celda> resultado;
+QList<CeldaCompleta> celdasCompletas(const kit::text::AttributedString& texto) {
+    QList<CeldaCompleta> resultado;
     const kit::text::TableBlock* ultimo = nullptr;
     for (const auto& tramo : texto.runs()) {
         const auto& estilo = tramo.attributes.paragraphStyle;
@@ -138,12 +138,23 @@ QList<Celda> celdas(const kit::text::AttributedString& texto) {
             parte = QStringLiteral("[picture %1x%2]")
                         .arg(tramo.attributes.attachment->size().width())
                         .arg(tramo.attributes.attachment->size().height());
-        if (bloque == ultimo)
+        if (bloque == ultimo) {
             resultado.last().texto += parte;
-        else
-            resultado.append({bloque->startingRow, bloque->startingColumn, parte});
+        } else {
+            resultado.append({bloque->startingRow, bloque->rowSpan, bloque->startingColumn,
+                              bloque->columnSpan, parte, tramo.attributes.font, estilo->alignment,
+                              bloque->width ? std::optional<double>(bloque->width->value) : std::nullopt,
+                              bloque->backgroundColor});
+        }
         ultimo = bloque;
     }
+    return resultado;
+}
+
+QList<Celda> celdas(const kit::text::AttributedString& texto) {
+    QList<Celda> resultado;
+    for (const CeldaCompleta& celda : celdasCompletas(texto))
+        resultado.append({celda.fila, celda.columna, celda.texto});
     return resultado;
 }
 

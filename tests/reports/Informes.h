@@ -57,4 +57,15 @@ struct Celda {
 };
 QList<Celda> celdas(const kit::text::AttributedString& texto);
 
+// Everything of one cell of a composed report.
+struct CeldaCompleta {
+    int fila, filaSpan, columna, columnaSpan;
+    QString texto; // carriage returns as "|", pictures as "[picture WxH]"
+    std::optional<QFont> fuente;
+    kit::text::Alignment alineacion;
+    std::optional<double> ancho;
+    QColor fondo;
+};
+QList<CeldaCompleta> celdasCompletas(const kit::text::AttributedString& texto);
+
 } // namespace reports_tests
