@@ -213,7 +213,15 @@ private:
         const QTextCharFormat first = charFormat(paragraph.first);
         if (reuseBlock) {
             cursor.setBlockFormat(format);
-            cursor.setBlockCharFormat(first);
+            // The first block of a table cell begins with the cell's own character, whose format
+            // holds the spans of merged cells: they must outlive the paragraph's format.
+            QTextCharFormat blockFirst = first;
+            const QTextCharFormat was = cursor.blockCharFormat();
+            if (was.hasProperty(QTextFormat::TableCellRowSpan))
+                blockFirst.setTableCellRowSpan(was.tableCellRowSpan());
+            if (was.hasProperty(QTextFormat::TableCellColumnSpan))
+                blockFirst.setTableCellColumnSpan(was.tableCellColumnSpan());
+            cursor.setBlockCharFormat(blockFirst);
         } else {
             cursor.insertBlock(format, first);
         }

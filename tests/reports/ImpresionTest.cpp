@@ -24,15 +24,6 @@ namespace {
 
 using testing_support::Answers;
 
-// Pixels of a page in `zona` that are clearly coloured (not white, gray or black).
-int coloreados(const QImage& pagina, const QRect& zona) {
-    int cuenta = 0;
-    for (int y = zona.top(); y <= zona.bottom() && y < pagina.height(); ++y)
-        for (int x = zona.left(); x <= zona.right() && x < pagina.width(); ++x)
-            if (pagina.pixelColor(x, y).hsvSaturation() > 100) ++cuenta;
-    return cuenta;
-}
-
 class Impresion : public Informes {
 protected:
     void SetUp() override {

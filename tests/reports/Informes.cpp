@@ -124,6 +124,14 @@ QList<QImage> Informes::renderizar(const QString& ruta, const char* nombre) {
     return paginas;
 }
 
+int coloreados(const QImage& pagina, const QRect& zona) {
+    int cuenta = 0;
+    for (int y = zona.top(); y <= zona.bottom() && y < pagina.height(); ++y)
+        for (int x = zona.left(); x <= zona.right() && x < pagina.width(); ++x)
+            if (pagina.pixelColor(x, y).hsvSaturation() > 100) ++cuenta;
+    return cuenta;
+}
+
 QList<CeldaCompleta> celdasCompletas(const kit::text::AttributedString& texto) {
     QList<CeldaCompleta> resultado;
     const kit::text::TableBlock* ultimo = nullptr;

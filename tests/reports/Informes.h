@@ -50,6 +50,9 @@ protected:
     std::vector<std::unique_ptr<KRMContrladorMatrizConFotos>> matrices;
 };
 
+// Pixels of a page in `zona` that are clearly coloured (not white, gray or black).
+int coloreados(const QImage& pagina, const QRect& zona);
+
 // The cells of a composed report, in order: their row, column and text.
 struct Celda {
     int fila, columna;

@@ -82,6 +82,38 @@ TEST(TextDocument, OverlappingCellsAreClippedToTheFreeRowsAndLoseNoText) {
     EXPECT_EQ(cellText(made, 0, 1), "right");
 }
 
+TEST(TextDocument, MergedCellsKeepTheirSpansOnceFilledAndLaidOut) {
+    auto table = std::make_shared<TextTable>(3);
+    table->layoutAlgorithm = TextTable::Layout::Fixed;
+    AttributedString text;
+    text.append("tall\n", in(cellStyle(table, 0, 2, 0, 1)));
+    text.append("wide\n", in(cellStyle(table, 0, 1, 1, 2)));
+    text.append("a\n", in(cellStyle(table, 1, 1, 1, 1)));
+    text.append("b\n", in(cellStyle(table, 1, 1, 2, 1)));
+    text.append("across\n", in(cellStyle(table, 2, 1, 0, 3)));
+    const auto document = makeDocument(text, 300);
+    QTextTable* made = firstTable(*document);
+    ASSERT_TRUE(made);
+    struct Span {
+        int row, column, rowSpan, columnSpan;
+        const char* text;
+    };
+    for (const Span& s : {Span{1, 0, 2, 1, "tall"}, Span{0, 2, 1, 2, "wide"}, Span{1, 2, 1, 1, "b"},
+                          Span{2, 1, 1, 3, "across"}}) {
+        SCOPED_TRACE(s.text);
+        const QTextTableCell cell = made->cellAt(s.row, s.column);
+        EXPECT_EQ(cell.rowSpan(), s.rowSpan);
+        EXPECT_EQ(cell.columnSpan(), s.columnSpan);
+        EXPECT_EQ(cellText(made, s.row, s.column), s.text);
+    }
+    // Laid out, the wide cell takes both columns right of the tall one.
+    const QRectF wide =
+        document->documentLayout()->blockBoundingRect(made->cellAt(0, 1).firstCursorPosition().block());
+    const QRectF b =
+        document->documentLayout()->blockBoundingRect(made->cellAt(1, 2).firstCursorPosition().block());
+    EXPECT_GT(wide.width(), b.right() - wide.left() - 5);
+}
+
 TEST(TextDocument, ColumnWidthsComeFromTheFirstSingleColumnCellThatDeclaresOne) {
     auto table = std::make_shared<TextTable>(3);
     table->layoutAlgorithm = TextTable::Layout::Fixed;
