@@ -12,15 +12,6 @@ namespace {
 
 class Factura : public Ventas {
 protected:
-    // The studio's own contact with a name and an address.
-    void estudio() {
-        kit::data::Object* contacto = yo();
-        contacto->setValue("nombre", "Estudio");
-        contacto->setValue("apellido", "Paz");
-        contacto->setValue("calle", "Defensa 1200");
-        contacto->setValue("ciudad", "Buenos Aires");
-        contacto->setValue("email", "estudio@example.com");
-    }
     void sinContactoPropio() {
         auto* configuracion =
             static_cast<KRMConfiguracionMO*>(app.delegado().matrizConfiguracion()->selectedObjects().first());

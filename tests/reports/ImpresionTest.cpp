@@ -28,12 +28,7 @@ class Impresion : public Informes {
 protected:
     void SetUp() override {
         Informes::SetUp();
-        kit::data::Object* estudio = yo();
-        estudio->setValue("nombre", "Estudio");
-        estudio->setValue("apellido", "Paz");
-        estudio->setValue("calle", "Defensa 1200");
-        estudio->setValue("ciudad", "Buenos Aires");
-        estudio->setValue("email", "estudio@example.com");
+        estudio();
     }
 
     // Artworks of every kind of row: with and without photo, author, measures and price.

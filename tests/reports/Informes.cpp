@@ -82,6 +82,15 @@ kit::data::Object* Informes::yo() {
     return contacto;
 }
 
+void Informes::estudio() {
+    kit::data::Object* estudio = yo();
+    estudio->setValue("nombre", "Estudio");
+    estudio->setValue("apellido", "Paz");
+    estudio->setValue("calle", "Defensa 1200");
+    estudio->setValue("ciudad", "Buenos Aires");
+    estudio->setValue("email", "estudio@example.com");
+}
+
 QString Informes::pdf(const char* nombre) {
     return testing_support::currentHome().tempFolder() + "/" + QString::fromLatin1(nombre) + ".pdf";
 }

@@ -37,6 +37,9 @@ protected:
     static void conFoto(KRMMO* registro, const QSize& tamano, const QColor& color);
     // The studio's own contact, with only the fields given.
     kit::data::Object* yo();
+    // The studio's own contact as every printed test has it: Estudio Paz, Defensa 1200, Buenos
+    // Aires, estudio@example.com.
+    void estudio();
 
     // Where a test prints to, in its temporary home.
     static QString pdf(const char* nombre);

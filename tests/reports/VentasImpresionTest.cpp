@@ -29,12 +29,7 @@ class VentasImpresas : public Ventas {
 protected:
     void SetUp() override {
         Ventas::SetUp();
-        kit::data::Object* estudio = yo();
-        estudio->setValue("nombre", "Estudio");
-        estudio->setValue("apellido", "Paz");
-        estudio->setValue("calle", "Defensa 1200");
-        estudio->setValue("ciudad", "Buenos Aires");
-        estudio->setValue("email", "estudio@example.com");
+        estudio();
     }
 
     // A document with `lineas` lines of artworks of every kind, a buyer, a carrier, taxes and payments.
