@@ -135,6 +135,29 @@ TEST(TextDocument, ColumnWidthsComeFromTheFirstSingleColumnCellThatDeclaresOne) 
     EXPECT_NEAR(widths[2].rawValue() * points, 52, 0.01);
 }
 
+TEST(TextDocument, AFixedTableIsAsWideAsTheTextAndEmptyCellsKeepTheirFont) {
+    for (double width : {770.0, 523.0, 301.0}) {
+        SCOPED_TRACE(width);
+        auto table = std::make_shared<TextTable>(11);
+        table->layoutAlgorithm = TextTable::Layout::Fixed;
+        AttributedString text;
+        Attributes small = in(cellStyle(table, 0, 1, 0, 1, 50));
+        small.font = QFont("DejaVu Sans");
+        small.font->setPointSizeF(6);
+        text.append("\n", small); // empty
+        for (int column = 1; column < 11; ++column)
+            text.append("x\n", in(cellStyle(table, 1, 1, column, 1)));
+        const auto document = makeDocument(text, width);
+        QTextTable* made = firstTable(*document);
+        ASSERT_TRUE(made);
+        EXPECT_NEAR(document->documentLayout()->frameBoundingRect(made).width(), width, 0.01);
+        // The empty row is as tall as a 6-point line and its paddings, not a 12-point one.
+        const QRectF empty =
+            document->documentLayout()->blockBoundingRect(made->cellAt(0, 0).firstCursorPosition().block());
+        EXPECT_LT(empty.height(), 10);
+    }
+}
+
 TEST(TextDocument, VerticalAlignmentsOfCells) {
     struct Case {
         VerticalAlignment given;
