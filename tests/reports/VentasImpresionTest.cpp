@@ -156,6 +156,24 @@ TEST_F(VentasImpresas, FacturasSinCompradorSinLineasOSinPagos) {
     }
 }
 
+TEST_F(VentasImpresas, SinDocumentoElegidoLaFacturaEsUnaPaginaConSoloLaRegla) {
+    const QString ruta = pdf("nada");
+    testing::internal::CaptureStdout();
+    {
+        Answers respuestas;
+        respuestas.printTo(ruta);
+        KRMImpresionVentas::imprimir(QString(), documentos({factura(2, false)}, 0), {}, {}, nullptr);
+    }
+    EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStdout()),
+              "Sin texto pie. No deberia ocurrir\n");
+    const QStringList paginas = pdf_text::pages(ruta);
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_EQ(paginas[0].simplified(), "");
+    const QList<QImage> imagenes = renderizar(ruta, "nada");
+    ASSERT_EQ(imagenes.size(), 1);
+    EXPECT_FALSE(reglas(imagenes[0], 842 - 90, 842 - 18).isEmpty());
+}
+
 TEST_F(VentasImpresas, LasFotosDeLasLineasSeVenEnSuColumna) {
     const QString ruta = pdf("fotos");
     {
