@@ -79,9 +79,9 @@ void KRMGraficoDeVentas::recalcularValores() {
             return;
         }
         const QVariant fecha = documento->value("fecha");
-        ventas.append(
-            {fecha.isValid() && !fecha.isNull() ? fecha.toDateTime().toLocalTime() : kit::Clock::now(),
-             double(float(documento->total()))});
+        QDateTime momento = fecha.isValid() && !fecha.isNull() ? fecha.toDateTime() : kit::Clock::now();
+        if (momento.timeSpec() != Qt::LocalTime) momento = momento.toLocalTime();
+        ventas.append({momento, double(float(documento->total()))});
     }
     const QDate desde = desdeDP ? desdeDP->date() : QDate();
     const QDate hasta = hastaDP ? hastaDP->date() : QDate();

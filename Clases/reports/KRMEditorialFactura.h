@@ -2,7 +2,6 @@
 
 #include "reports/QOREditorialCtr.h"
 
-#include <QDateTime>
 #include <QPointer>
 
 class KRMOperacionDetMO;
