@@ -4,8 +4,10 @@
 // Target: a ratio of at most 1.5, a file of at most 30 MB. Prints the ratio, the file's size and
 // the peak memory growth of the report.
 
-#include "support/Memory.h"
 #include "support/LaunchedStudio.h"
+#include "support/Memory.h"
+#include "support/Photos.h"
+#include "support/PrintedReport.h"
 #include "support/StudioStore.h"
 
 #include "reports/KRMEditorialListaPrecios.h"
@@ -39,29 +41,6 @@ namespace {
 
 constexpr int kArtworks = 1000;
 constexpr int kRounds = 3;
-constexpr int kVariants = 12;
-
-// A mid-size photo with the gradients and grain of a real one.
-QImage photoLike(int variant) {
-    const int width = variant % 2 ? 800 : 600, height = variant % 2 ? 600 : 800;
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator grain(variant);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int noise = int(grain.bounded(9)) - 4;
-            line[x] = qRgb(std::clamp((x + variant * 20) * 255 / width % 256 + noise, 0, 255),
-                           std::clamp(y * 255 / height - noise, 0, 255),
-                           std::clamp(((x / 30) ^ (y / 30)) * (variant + 1) % 256 + noise, 0, 255));
-        }
-    }
-    return image;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The same rows as the report, straight into a document and a PDF writer.
 void bareDocument(const kit::data::ObjectList& artworks, const QString& path) {
@@ -103,16 +82,7 @@ void bareDocument(const kit::data::ObjectList& artworks, const QString& path) {
 
 void report(KRMContrladorMatrizConFotos* artworks, const QString& path) {
     auto list = std::make_shared<KRMEditorialListaPrecios>(nullptr, nullptr, artworks, false);
-    QOREditorialVista view(list);
-    list->componer();
-    std::unique_ptr<kit::text::PrintOperation> operation = list->operacionImpresion(&view);
-    operation->setShowsPrintPanel(false);
-    operation->setOutputFile(path);
-    if (!operation->runOperation()) {
-        std::fprintf(stderr, "the price list could not be printed: %s\n",
-                     qPrintable(operation->error().reason));
-        std::exit(1);
-    }
+    bench_support::printToPdf(list, path, "price list");
 }
 
 } // namespace
@@ -131,17 +101,7 @@ int main(int argc, char** argv) {
     std::sort(artworks.begin(), artworks.end(), [](const kit::data::Object* a, const kit::data::Object* b) {
         return a->value("registroId").toLongLong() < b->value("registroId").toLongLong();
     });
-    const QString photos = home.path() + "/photos";
-    QDir().mkpath(photos);
-    for (int variant = 0; variant < kVariants; ++variant) {
-        QImageWriter writer(photos + QStringLiteral("/%1.jpg").arg(variant), "jpeg");
-        writer.setQuality(80);
-        writer.write(photoLike(variant));
-    }
-    QDir().mkpath(QFileInfo(static_cast<KRMObraMO*>(artworks.first())->fotoNormalRuta()).path());
-    for (int i = 0; i < artworks.size(); ++i)
-        QFile::copy(photos + QStringLiteral("/%1.jpg").arg(i % kVariants),
-                    static_cast<KRMObraMO*>(artworks[i])->fotoNormalRuta());
+    bench_support::givePhotos(artworks, home.path() + "/photos");
 
     KRMContrladorMatrizConFotos controller;
     controller.setEntityName(QStringLiteral("Obras"));
@@ -173,7 +133,8 @@ int main(int argc, char** argv) {
     const double size = double(QFileInfo(reportPdf).size()) / (1024.0 * 1024.0);
     std::printf(
         "Price list of %d artworks with photos: %.0f ms, bare document %.0f ms, ratio %.2f (target <= 1.5)\n",
-        kArtworks, median(ours), median(bare), median(ours) / median(bare));
+        kArtworks, bench_support::median(ours), bench_support::median(bare),
+        bench_support::median(ours) / bench_support::median(bare));
     std::printf("Price list file: %.1f MB (target <= 30), bare document file %.1f MB\n", size,
                 double(QFileInfo(barePdf).size()) / (1024.0 * 1024.0));
     if (peakKnown) std::printf("Price list peak memory growth: %.1f MB\n", growth);

@@ -1,10 +1,22 @@
 #include "support/Photos.h"
 
+#include "store/KRMObraMO.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QRandomGenerator>
 
 #include <algorithm>
 
 namespace bench_support {
+
+namespace {
+
+constexpr int kVariants = 12;
+
+} // namespace
 
 QImage photoLike(int seed, const QSize& size) {
     QImage image(size, QImage::Format_RGB32);
@@ -19,6 +31,25 @@ QImage photoLike(int seed, const QSize& size) {
         }
     }
     return image;
+}
+
+void givePhotos(const kit::data::ObjectList& artworks, const QString& folder) {
+    if (artworks.isEmpty()) return;
+    QDir().mkpath(folder);
+    for (int variant = 0; variant < kVariants; ++variant) {
+        QImageWriter writer(folder + QStringLiteral("/%1.jpg").arg(variant), "jpeg");
+        writer.setQuality(80);
+        writer.write(photoLike(variant, variant % 2 ? QSize(800, 600) : QSize(600, 800)));
+    }
+    QDir().mkpath(QFileInfo(static_cast<KRMObraMO*>(artworks.first())->fotoNormalRuta()).path());
+    for (int i = 0; i < artworks.size(); ++i)
+        QFile::copy(folder + QStringLiteral("/%1.jpg").arg(i % kVariants),
+                    static_cast<KRMObraMO*>(artworks[i])->fotoNormalRuta());
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace bench_support

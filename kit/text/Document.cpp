@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 Q_GUI_EXPORT int qt_defaultDpiX();
@@ -221,7 +222,15 @@ private:
         const QTextCharFormat first = charFormat(paragraph.first);
         if (reuseBlock) {
             cursor.setBlockFormat(format);
-            cursor.setBlockCharFormat(first);
+            // The first block of a table cell begins with the cell's own character, whose format
+            // holds the spans of merged cells: they must outlive the paragraph's format.
+            QTextCharFormat blockFirst = first;
+            const QTextCharFormat was = cursor.blockCharFormat();
+            if (was.hasProperty(QTextFormat::TableCellRowSpan))
+                blockFirst.setTableCellRowSpan(was.tableCellRowSpan());
+            if (was.hasProperty(QTextFormat::TableCellColumnSpan))
+                blockFirst.setTableCellColumnSpan(was.tableCellColumnSpan());
+            cursor.setBlockCharFormat(blockFirst);
         } else {
             cursor.insertBlock(format, first);
         }
@@ -358,15 +367,21 @@ private:
                 taken += length->type() == QTextLength::FixedLength ? length->rawValue()
                                                                     : length->rawValue() * width_ / 100;
         }
-        // The fixed layout shares what the declared columns leave among the others.
-        const double share = open > 0 ? std::max(0.0, width_ - taken) / open : 0;
+        // The fixed layout shares what the declared columns leave among the others, in whole points
+        // (the layout rounds every column, and fractions would add up past the width); the last of
+        // them takes what the rounding leaves.
+        const double free = std::max(0.0, width_ - taken);
+        const double share = open > 0 ? std::floor(free / open) : 0;
+        int shared = 0;
         for (const auto& length : declared) {
             if (length && length->type() == QTextLength::FixedLength)
                 lengths.append(QTextLength(QTextLength::FixedLength, horizontalLength(length->rawValue())));
             else if (length)
                 lengths.append(*length);
             else if (model.layoutAlgorithm == TextTable::Layout::Fixed && width_ > 0)
-                lengths.append(QTextLength(QTextLength::FixedLength, horizontalLength(share)));
+                lengths.append(
+                    QTextLength(QTextLength::FixedLength,
+                                horizontalLength(++shared < open ? share : free - share * (open - 1))));
             else
                 lengths.append(QTextLength(QTextLength::VariableLength, 0));
         }
@@ -429,7 +444,11 @@ private:
             this->paragraph(cursor, paragraph, reuse);
             reuse = false;
         }
-        // After the content: the cell's format lives on the character its first block begins with.
+        // After the content: the cell's format lives on the character its first block begins with,
+        // whose font also sets the height of an empty cell: its own font, not the default one.
+        if (cell.paragraphs.size() == 1 && cell.paragraphs.first().runs.isEmpty())
+            format.setFont(charFormat(cell.paragraphs.first().first).font(),
+                           QTextCharFormat::FontPropertiesAll);
         tableCell.setFormat(format);
     }
 

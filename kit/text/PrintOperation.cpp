@@ -58,7 +58,12 @@ bool PrintOperation::runOperation(QWidget* parent) {
 
 bool PrintOperation::render(QPrinter& printer, bool preview, QWidget* parent) {
     CurrentScope scope(this);
+    const QPageLayout::Orientation orientation = info_.orientation();
     info_.takeFrom(printer);
+    if (keepsOrientation_ && info_.orientation() != orientation) {
+        info_.setOrientation(orientation);
+        printer.setPageOrientation(orientation);
+    }
     const auto fail = [&](kit::Error error) {
         error_ = std::move(error);
         if (!preview) kit::ui::presentError(error_, parent);
@@ -100,7 +105,12 @@ bool PrintOperation::render(QPrinter& printer, bool preview, QWidget* parent) {
     if (!painter.end())
         return fail({QStringLiteral("kit.text.print"), 2, tr("The document could not be printed."),
                      tr("The file \"%1\" could not be written.").arg(printer.outputFileName())});
-    if (!preview) PrintInfo::rememberChoice(info_);
+    if (!preview) {
+        // An orientation the document keeps is its own, not the user's choice for the next job.
+        PrintInfo chosen = info_;
+        if (keepsOrientation_) chosen.setOrientation(PrintInfo::shared().orientation());
+        PrintInfo::rememberChoice(chosen);
+    }
     return true;
 }
 

@@ -63,6 +63,10 @@ public:
     kit::ui::PrintPanelOptions& panelOptions() { return panelOptions_; }
     bool showsPrintPanel() const { return showsPrintPanel_; }
     void setShowsPrintPanel(bool shows) { showsPrintPanel_ = shows; }
+    // On: the orientation of the print info stays, whatever the print panel or the platform's
+    // dialogs set.
+    bool keepsOrientation() const { return keepsOrientation_; }
+    void setKeepsOrientation(bool keeps) { keepsOrientation_ = keeps; }
     QString jobTitle() const { return jobTitle_; }
     void setJobTitle(const QString& title) { jobTitle_ = title; }
 
@@ -85,6 +89,7 @@ private:
     PrintInfo info_;
     kit::ui::PrintPanelOptions panelOptions_;
     bool showsPrintPanel_ = true;
+    bool keepsOrientation_ = false;
     QString jobTitle_;
     QString outputFile_;
     int currentPage_ = 0;

@@ -24,25 +24,11 @@ namespace {
 
 using testing_support::Answers;
 
-// Pixels of a page in `zona` that are clearly coloured (not white, gray or black).
-int coloreados(const QImage& pagina, const QRect& zona) {
-    int cuenta = 0;
-    for (int y = zona.top(); y <= zona.bottom() && y < pagina.height(); ++y)
-        for (int x = zona.left(); x <= zona.right() && x < pagina.width(); ++x)
-            if (pagina.pixelColor(x, y).hsvSaturation() > 100) ++cuenta;
-    return cuenta;
-}
-
 class Impresion : public Informes {
 protected:
     void SetUp() override {
         Informes::SetUp();
-        kit::data::Object* estudio = yo();
-        estudio->setValue("nombre", "Estudio");
-        estudio->setValue("apellido", "Paz");
-        estudio->setValue("calle", "Defensa 1200");
-        estudio->setValue("ciudad", "Buenos Aires");
-        estudio->setValue("email", "estudio@example.com");
+        estudio();
     }
 
     // Artworks of every kind of row: with and without photo, author, measures and price.

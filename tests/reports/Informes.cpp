@@ -82,6 +82,15 @@ kit::data::Object* Informes::yo() {
     return contacto;
 }
 
+void Informes::estudio() {
+    kit::data::Object* estudio = yo();
+    estudio->setValue("nombre", "Estudio");
+    estudio->setValue("apellido", "Paz");
+    estudio->setValue("calle", "Defensa 1200");
+    estudio->setValue("ciudad", "Buenos Aires");
+    estudio->setValue("email", "estudio@example.com");
+}
+
 QString Informes::pdf(const char* nombre) {
     return testing_support::currentHome().tempFolder() + "/" + QString::fromLatin1(nombre) + ".pdf";
 }
@@ -124,8 +133,16 @@ QList<QImage> Informes::renderizar(const QString& ruta, const char* nombre) {
     return paginas;
 }
 
-QList<Celda> celdas(const kit::text::AttributedString& texto) {
-    QList<Celda> resultado;
+int coloreados(const QImage& pagina, const QRect& zona) {
+    int cuenta = 0;
+    for (int y = zona.top(); y <= zona.bottom() && y < pagina.height(); ++y)
+        for (int x = zona.left(); x <= zona.right() && x < pagina.width(); ++x)
+            if (pagina.pixelColor(x, y).hsvSaturation() > 100) ++cuenta;
+    return cuenta;
+}
+
+QList<CeldaCompleta> celdasCompletas(const kit::text::AttributedString& texto) {
+    QList<CeldaCompleta> resultado;
     const kit::text::TableBlock* ultimo = nullptr;
     for (const auto& tramo : texto.runs()) {
         const auto& estilo = tramo.attributes.paragraphStyle;
@@ -138,12 +155,23 @@ QList<Celda> celdas(const kit::text::AttributedString& texto) {
             parte = QStringLiteral("[picture %1x%2]")
                         .arg(tramo.attributes.attachment->size().width())
                         .arg(tramo.attributes.attachment->size().height());
-        if (bloque == ultimo)
+        if (bloque == ultimo) {
             resultado.last().texto += parte;
-        else
-            resultado.append({bloque->startingRow, bloque->startingColumn, parte});
+        } else {
+            resultado.append({bloque->startingRow, bloque->rowSpan, bloque->startingColumn,
+                              bloque->columnSpan, parte, tramo.attributes.font, estilo->alignment,
+                              bloque->width ? std::optional<double>(bloque->width->value) : std::nullopt,
+                              bloque->backgroundColor});
+        }
         ultimo = bloque;
     }
+    return resultado;
+}
+
+QList<Celda> celdas(const kit::text::AttributedString& texto) {
+    QList<Celda> resultado;
+    for (const CeldaCompleta& celda : celdasCompletas(texto))
+        resultado.append({celda.fila, celda.columna, celda.texto});
     return resultado;
 }
 

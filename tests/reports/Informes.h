@@ -37,6 +37,9 @@ protected:
     static void conFoto(KRMMO* registro, const QSize& tamano, const QColor& color);
     // The studio's own contact, with only the fields given.
     kit::data::Object* yo();
+    // The studio's own contact as every printed test has it: Estudio Paz, Defensa 1200, Buenos
+    // Aires, estudio@example.com.
+    void estudio();
 
     // Where a test prints to, in its temporary home.
     static QString pdf(const char* nombre);
@@ -50,11 +53,25 @@ protected:
     std::vector<std::unique_ptr<KRMContrladorMatrizConFotos>> matrices;
 };
 
+// Pixels of a page in `zona` that are clearly coloured (not white, gray or black).
+int coloreados(const QImage& pagina, const QRect& zona);
+
 // The cells of a composed report, in order: their row, column and text.
 struct Celda {
     int fila, columna;
     QString texto;
 };
 QList<Celda> celdas(const kit::text::AttributedString& texto);
+
+// Everything of one cell of a composed report.
+struct CeldaCompleta {
+    int fila, filaSpan, columna, columnaSpan;
+    QString texto; // carriage returns as "|", pictures as "[picture WxH]"
+    std::optional<QFont> fuente;
+    kit::text::Alignment alineacion;
+    std::optional<double> ancho;
+    QColor fondo;
+};
+QList<CeldaCompleta> celdasCompletas(const kit::text::AttributedString& texto);
 
 } // namespace reports_tests

@@ -82,6 +82,38 @@ TEST(TextDocument, OverlappingCellsAreClippedToTheFreeRowsAndLoseNoText) {
     EXPECT_EQ(cellText(made, 0, 1), "right");
 }
 
+TEST(TextDocument, MergedCellsKeepTheirSpansOnceFilledAndLaidOut) {
+    auto table = std::make_shared<TextTable>(3);
+    table->layoutAlgorithm = TextTable::Layout::Fixed;
+    AttributedString text;
+    text.append("tall\n", in(cellStyle(table, 0, 2, 0, 1)));
+    text.append("wide\n", in(cellStyle(table, 0, 1, 1, 2)));
+    text.append("a\n", in(cellStyle(table, 1, 1, 1, 1)));
+    text.append("b\n", in(cellStyle(table, 1, 1, 2, 1)));
+    text.append("across\n", in(cellStyle(table, 2, 1, 0, 3)));
+    const auto document = makeDocument(text, 300);
+    QTextTable* made = firstTable(*document);
+    ASSERT_TRUE(made);
+    struct Span {
+        int row, column, rowSpan, columnSpan;
+        const char* text;
+    };
+    for (const Span& s : {Span{1, 0, 2, 1, "tall"}, Span{0, 2, 1, 2, "wide"}, Span{1, 2, 1, 1, "b"},
+                          Span{2, 1, 1, 3, "across"}}) {
+        SCOPED_TRACE(s.text);
+        const QTextTableCell cell = made->cellAt(s.row, s.column);
+        EXPECT_EQ(cell.rowSpan(), s.rowSpan);
+        EXPECT_EQ(cell.columnSpan(), s.columnSpan);
+        EXPECT_EQ(cellText(made, s.row, s.column), s.text);
+    }
+    // Laid out, the wide cell takes both columns right of the tall one.
+    const QRectF wide =
+        document->documentLayout()->blockBoundingRect(made->cellAt(0, 1).firstCursorPosition().block());
+    const QRectF b =
+        document->documentLayout()->blockBoundingRect(made->cellAt(1, 2).firstCursorPosition().block());
+    EXPECT_GT(wide.width(), b.right() - wide.left() - 5);
+}
+
 TEST(TextDocument, ColumnWidthsComeFromTheFirstSingleColumnCellThatDeclaresOne) {
     auto table = std::make_shared<TextTable>(3);
     table->layoutAlgorithm = TextTable::Layout::Fixed;
@@ -101,6 +133,29 @@ TEST(TextDocument, ColumnWidthsComeFromTheFirstSingleColumnCellThatDeclaresOne) 
     EXPECT_NEAR(widths[0].rawValue() * points, 74, 0.01);
     EXPECT_NEAR(widths[1].rawValue() * points, 300 - 74 - 52, 0.01); // the rest, fixed layout
     EXPECT_NEAR(widths[2].rawValue() * points, 52, 0.01);
+}
+
+TEST(TextDocument, AFixedTableIsAsWideAsTheTextAndEmptyCellsKeepTheirFont) {
+    for (double width : {770.0, 523.0, 301.0}) {
+        SCOPED_TRACE(width);
+        auto table = std::make_shared<TextTable>(11);
+        table->layoutAlgorithm = TextTable::Layout::Fixed;
+        AttributedString text;
+        Attributes small = in(cellStyle(table, 0, 1, 0, 1, 50));
+        small.font = QFont("DejaVu Sans");
+        small.font->setPointSizeF(6);
+        text.append("\n", small); // empty
+        for (int column = 1; column < 11; ++column)
+            text.append("x\n", in(cellStyle(table, 1, 1, column, 1)));
+        const auto document = makeDocument(text, width);
+        QTextTable* made = firstTable(*document);
+        ASSERT_TRUE(made);
+        EXPECT_NEAR(document->documentLayout()->frameBoundingRect(made).width(), width, 0.01);
+        // The empty row is as tall as a 6-point line and its paddings, not a 12-point one.
+        const QRectF empty =
+            document->documentLayout()->blockBoundingRect(made->cellAt(0, 0).firstCursorPosition().block());
+        EXPECT_LT(empty.height(), 10);
+    }
 }
 
 TEST(TextDocument, VerticalAlignmentsOfCells) {

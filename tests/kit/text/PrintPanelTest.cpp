@@ -24,8 +24,12 @@ public:
         painter.fillRect(QRectF(0, rect.y(), 200, 100), Qt::darkBlue);
         ++drawn;
     }
-    void drawPageBorder(QPainter&, const QSizeF&) override {}
+    void drawPageBorder(QPainter&, const QSizeF&) override {
+        if (PrintOperation* operation = PrintOperation::current())
+            orientation = operation->printInfo().orientation();
+    }
     int drawn = 0;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
 };
 
 // The panel shows the pages as they will print before anything is printed, and offers the paper
@@ -57,6 +61,34 @@ TEST(PrintPanel, PreviewsThePagesAndCancels) {
     EXPECT_EQ(previewed, 3);
     EXPECT_TRUE(offered);
     EXPECT_GE(view.drawn, 3); // drawn for the preview only
+}
+
+// A document that keeps its orientation prints in it even when the user turns the page in the
+// panel or the platform's dialogs; another one follows the user.
+TEST(PrintPanel, AKeptOrientationOutlivesTheUsersChoice) {
+    for (bool keeps : {true, false}) {
+        SCOPED_TRACE(keeps);
+        Pages view;
+        kit::text::PrintInfo info;
+        info.setPaper(QPageSize(QPageSize::A4));
+        info.setOrientation(QPageLayout::Landscape);
+        PrintOperation operation(&view, info);
+        operation.setKeepsOrientation(keeps);
+        QPageLayout::Orientation seen = QPageLayout::Landscape;
+        QTimer::singleShot(0, [&] {
+            QWidget* panel = shownPanel("printPanel");
+            ASSERT_TRUE(panel);
+            auto* preview = panel->findChild<QPrintPreviewWidget*>("printPreview");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view.drawn >= 3; }));
+            const int before = view.drawn;
+            preview->setPortraitOrientation(); // as the page setup would
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view.drawn >= before + 3; }));
+            seen = view.orientation;
+            panel->findChild<QPushButton*>("cancelButton")->click();
+        });
+        operation.runOperation();
+        EXPECT_EQ(seen, keeps ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
 }
 
 } // namespace
