@@ -1,8 +1,9 @@
 #include "shell/KRMConsolaWCtr.h"
 
 #include "BuildSettings.h"
-#include "shell/KRMBundle.h"
+#include "VCtr/KRMContactosVCtr.h"
 #include "VCtr/KRMMuseoVCtr.h"
+#include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
 #include "shell/KRMSeccionVCtr.h"
 #include "store/KRMConfiguracionMO.h"
@@ -107,8 +108,9 @@ KRMSeccionVCtr* KRMConsolaWCtr::obrasVCtr() {
 KRMSeccionVCtr* KRMConsolaWCtr::coleccionesVCtr() {
     return seccion(coleccionesVCtr_, "Colecciones");
 }
-KRMSeccionVCtr* KRMConsolaWCtr::contactosVCtr() {
-    return seccion(contactosVCtr_, "Contactos");
+KRMContactosVCtr* KRMConsolaWCtr::contactosVCtr() {
+    if (!contactosVCtr_) contactosVCtr_ = std::make_unique<KRMContactosVCtr>(QStringLiteral("Contactos"));
+    return contactosVCtr_.get();
 }
 KRMSeccionVCtr* KRMConsolaWCtr::concursosVCtr() {
     return seccion(concursosVCtr_, "Concursos");

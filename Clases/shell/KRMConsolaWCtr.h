@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class KRMContactosVCtr;
 class KRMMuseoVCtr;
 class KRMSeccionVCtr;
 class QFrame;
@@ -33,7 +34,7 @@ public:
     // The sections, made on first use and kept.
     KRMSeccionVCtr* obrasVCtr();
     KRMSeccionVCtr* coleccionesVCtr();
-    KRMSeccionVCtr* contactosVCtr();
+    KRMContactosVCtr* contactosVCtr();
     KRMSeccionVCtr* concursosVCtr();
     KRMSeccionVCtr* muestrasVCtr();
     KRMSeccionVCtr* prensaVCtr();
@@ -71,8 +72,9 @@ private:
     void mostrarSeccion(const QString& titulo, kit::ui::ViewController* controlador);
     void iluminarBoton(const QString& titulo);
 
-    std::unique_ptr<KRMSeccionVCtr> obrasVCtr_, coleccionesVCtr_, contactosVCtr_, concursosVCtr_,
-        muestrasVCtr_, prensaVCtr_, contratosVCtr_, ventasVCtr_;
+    std::unique_ptr<KRMSeccionVCtr> obrasVCtr_, coleccionesVCtr_, concursosVCtr_, muestrasVCtr_, prensaVCtr_,
+        contratosVCtr_, ventasVCtr_;
+    std::unique_ptr<KRMContactosVCtr> contactosVCtr_;
     std::unique_ptr<KRMMuseoVCtr> museoVCtr_;
     QPointer<QToolBar> barraInstalada_;
 };

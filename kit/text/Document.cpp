@@ -315,10 +315,11 @@ private:
         if (!freshBlock_ && cursor_.block().length() <= 1) cursor_.insertBlock();
         QTextTable* table = cursor_.insertTable(rows, columns, format);
         for (const Cell& cell : placed)
+            fill(table->cellAt(cell.row, cell.column), cell);
+        // Merged last: setting a cell's block character format undoes the merges made before.
+        for (const Cell& cell : placed)
             if (cell.rowSpan > 1 || cell.columnSpan > 1)
                 table->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
-        for (const Cell& cell : placed)
-            fill(table->cellAt(cell.row, cell.column), cell);
         // Qt keeps a block after every table; the next paragraph takes it.
         cursor_.movePosition(QTextCursor::End);
         freshBlock_ = true;
