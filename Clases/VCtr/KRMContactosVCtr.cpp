@@ -26,10 +26,12 @@
 #include "kit/ui/SavePanelOptions.h"
 
 #include <QAbstractButton>
+#include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -98,6 +100,41 @@ bool esDeControl(QChar c) {
 }
 
 } // namespace
+
+// The contact list's model: the section answers its rows and records; a reload is one reset,
+// so a search over thousands of contacts makes and drops nothing per row.
+class KRMContactosVCtr::FuenteContactos : public QAbstractTableModel {
+public:
+    FuenteContactos(KRMContactosVCtr* seccion, QTableView* tabla)
+        : QAbstractTableModel(tabla)
+        , seccion_(seccion)
+        , tabla_(tabla) {}
+
+    int rowCount(const QModelIndex& padre) const override {
+        return padre.isValid() ? 0 : seccion_->numberOfRowsInTableView(tabla_);
+    }
+    int columnCount(const QModelIndex& padre) const override { return padre.isValid() ? 0 : 1; }
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override {
+        if (seccion == 0 && orientacion == Qt::Horizontal && rol == Qt::DisplayRole) return tr("Name");
+        return {};
+    }
+    QVariant data(const QModelIndex& indice, int rol) const override {
+        if (rol != Qt::DisplayRole) return {};
+        auto* contacto =
+            dynamic_cast<KRMContactoMO*>(kit::data::objectFrom(seccion_->tableView(tabla_, 0, indice.row())));
+        return contacto ? contacto->nombreCompleto() : QVariant();
+    }
+    void recargar() {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    static QString tr(const char* texto) { return QCoreApplication::translate("KRMContactosVCtr", texto); }
+
+    KRMContactosVCtr* seccion_;
+    QTableView* tabla_;
+};
 
 KRMContactosVCtr::KRMContactosVCtr(const QString&, QObject* parent)
     : FormViewController(parent) {}
@@ -230,8 +267,9 @@ void KRMContactosVCtr::hacerControladores() {
 }
 
 void KRMContactosVCtr::enlazarTablas() {
-    const QString completo = QStringLiteral("nombreCompleto");
-    kit::bind::table(contactosTV, matrizContactos.get(), {columna(tr("Name"), completo)});
+    contactosTV->setModel(new FuenteContactos(this, contactosTV));
+    connect(contactosTV->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &KRMContactosVCtr::seguirSeleccionLista);
     kit::bind::table(ui.obrasTV, matrizObras.get(),
                      {columna(tr("Artwork"), QStringLiteral("nombre")),
                       columna(tr("Code"), QStringLiteral("codigoSetter")),
@@ -391,6 +429,10 @@ void KRMContactosVCtr::viewDidLoad() {
         });
     }
 
+    // A name edited in the form shows at once in the list.
+    observe(matrizContactos.get(), QStringLiteral("selection.nombreCompleto"), this,
+            [this] { contactosTV->viewport()->update(); });
+
     recargar(contactosTV);
     tabView(panel, panel->currentWidget());
     tipoFiltroContactos = TipoFiltroContactos::todos;
@@ -403,6 +445,7 @@ void KRMContactosVCtr::observeValueForKeyPath(const QString&, QObject*, const in
     if (context == &cambioAgendaUniqueIdSeleccion) return;
     if (context == &cambioContactoArranged) return recargar(contactosTV);
     if (context == &cambioContactoSeleccion) {
+        mostrarSeleccionLista();
         actualizarFiltrosDetalles();
         ajustarPanelSiEsNecesario();
         return;
@@ -414,8 +457,42 @@ void KRMContactosVCtr::observeValueForKeyPath(const QString&, QObject*, const in
 }
 
 // The tables' models follow their controllers themselves; what is left is to draw again.
+// The list reloads from the controller; the other tables' models follow their controllers
+// themselves, and only draw again.
 void KRMContactosVCtr::recargar(QTableView* tabla) {
-    if (tabla) tabla->viewport()->update();
+    if (!tabla) return;
+    auto* fuente = dynamic_cast<FuenteContactos*>(tabla->model());
+    if (!fuente) return tabla->viewport()->update();
+    mostrandoLista_ = true;
+    fuente->recargar();
+    mostrandoLista_ = false;
+    mostrarSeleccionLista();
+}
+
+// What the user selects in the list is the controller's selection.
+void KRMContactosVCtr::seguirSeleccionLista() {
+    if (mostrandoLista_ || !contactosTV || !matrizContactos) return;
+    QList<int> filas;
+    for (const QModelIndex& indice : contactosTV->selectionModel()->selectedRows())
+        filas.append(indice.row());
+    std::sort(filas.begin(), filas.end());
+    if (filas == matrizContactos->selectionIndexes()) return;
+    mostrandoLista_ = true;
+    matrizContactos->setSelectionIndexes(filas);
+    mostrandoLista_ = false;
+}
+
+// The list shows the controller's selection; the change is the program's, not a choice.
+void KRMContactosVCtr::mostrarSeleccionLista() {
+    if (mostrandoLista_ || !contactosTV || !matrizContactos) return;
+    mostrandoLista_ = true;
+    QItemSelection filas;
+    for (int fila : matrizContactos->selectionIndexes())
+        filas.select(contactosTV->model()->index(fila, 0), contactosTV->model()->index(fila, 0));
+    contactosTV->selectionModel()->select(filas, QItemSelectionModel::ClearAndSelect);
+    const QList<int> elegidas = matrizContactos->selectionIndexes();
+    if (!elegidas.isEmpty()) contactosTV->scrollTo(contactosTV->model()->index(elegidas.first(), 0));
+    mostrandoLista_ = false;
 }
 
 ArrayController* KRMContactosVCtr::matrizDe(const QTableView* tabla) const {
@@ -450,6 +527,10 @@ void KRMContactosVCtr::actualizarFiltrosDetalles() {
         for (kit::data::Object* elegido : elegidos)
             if (!dynamic_cast<KRMContactoMO*>(elegido)) contacto = nullptr;
     }
+    // The lines are many: filtered again only when the contact they follow changes.
+    if (contacto ? contactoFiltrado_ == contacto : filtradoSinContacto_) return;
+    filtradoSinContacto_ = !contacto;
+    contactoFiltrado_ = contacto;
     using kit::data::Predicate;
     if (contacto) {
         const QVariantList c{QVariant::fromValue<kit::data::Object*>(contacto)};

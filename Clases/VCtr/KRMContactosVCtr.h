@@ -13,6 +13,7 @@
 #include <optional>
 
 class KRMAgenda;
+class KRMContactoMO;
 class KRMContrladorMatrizConFotos;
 class QAbstractButton;
 class QLabel;
@@ -174,6 +175,10 @@ protected:
     void viewDidLoad() override;
 
 private:
+    class FuenteContactos;
+
+    void seguirSeleccionLista();
+    void mostrarSeleccionLista();
     void hacerControladores();
     void enlazarTablas();
     void enlazarDetalles();
@@ -187,4 +192,8 @@ private:
     QPointer<kit::contacts::ContactPicker> contactPicker_;
     std::unique_ptr<KRMAgenda> agendaPropia_;
     bool abrirArchivoAlMostrar_ = false;
+    // Set while the program, not the user, changes the list's rows or selection.
+    bool mostrandoLista_ = false;
+    QPointer<KRMContactoMO> contactoFiltrado_;
+    bool filtradoSinContacto_ = false;
 };

@@ -134,18 +134,27 @@ private:
         return int(colors_.size());
     }
 
+    // The family a font resolves to, asked of the font database once per font.
+    int fontIndexOf(const QFont& font) {
+        const QString key = font.key();
+        auto found = fontOfKey_.constFind(key);
+        if (found == fontOfKey_.constEnd())
+            found = fontOfKey_.insert(key, fontIndex(QFontInfo(font).family()));
+        return *found;
+    }
+
     QByteArray characterFormat(const Attributes& attributes) {
         QByteArray out = "\\plain";
         if (attributes.font) {
             const QFont& font = *attributes.font;
-            out += "\\f" + QByteArray::number(fontIndex(QFontInfo(font).family()));
+            out += "\\f" + QByteArray::number(fontIndexOf(font));
             const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
             out += "\\fs" + QByteArray::number(qRound(points * 2));
             if (font.bold()) out += "\\b";
             if (font.italic()) out += "\\i";
             if (font.underline()) out += "\\ul";
         } else {
-            out += "\\f" + QByteArray::number(fontIndex(QFontInfo(QFont()).family())) + "\\fs24";
+            out += "\\f" + QByteArray::number(fontIndexOf(QFont())) + "\\fs24";
         }
         if (attributes.foregroundColor && attributes.foregroundColor->alpha() > 0)
             out += "\\cf" + QByteArray::number(colorIndex(*attributes.foregroundColor));
@@ -244,7 +253,7 @@ private:
             QList<Slot> rowCells;
             for (const Cell* cell : rows.value(row))
                 rowCells.append({cell, cell->block->startingColumn, std::max(1, cell->block->columnSpan),
-                                  cell->block->rowSpan > 1});
+                                 cell->block->rowSpan > 1});
             for (const Cell& cell : cells) {
                 const TableBlock* b = cell.block;
                 if (b->startingRow < row && b->startingRow + b->rowSpan > row)
@@ -285,6 +294,7 @@ private:
 
     double tableWidth_;
     QStringList fonts_;
+    QHash<QString, int> fontOfKey_;
     QList<QColor> colors_;
 };
 
