@@ -6,8 +6,11 @@
 
 #include "kit/data/AttributedText.h"
 
+#include <QAction>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <QToolBar>
 
 namespace contactos_tests {
 
@@ -124,6 +127,49 @@ TEST_F(Guardar, CancelarNoEscribeNada) {
     seccion()->exportarCurriculum();
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFile::exists(ruta));
+}
+
+} // namespace
+
+} // namespace contactos_tests
+
+namespace contactos_tests {
+
+namespace {
+
+// The toolbar prints the card and the CV of the first selected contact.
+TEST_F(ContactosFixture, LaBarraImprimeLaTarjetaYElCurriculumDelElegido) {
+    kit::data::Object* ana = nuevo(
+        "Contactos", {{"nombre", "Ana"}, {"apellido", "Paz"}, {"calle", "Defensa 1200"}, {"artista", true}});
+    app.endEvent();
+    seccion();
+    elegir(ana);
+    const QString tarjeta = testing_support::currentHome().tempFolder() + "/tarjeta.pdf";
+    const QString curriculum = testing_support::currentHome().tempFolder() + "/curriculum.pdf";
+    Answers respuestas;
+    respuestas.printTo(tarjeta).printTo(curriculum);
+    const QList<QAction*> acciones = seccion()->barraTool->actions();
+    const auto accion = [&](const char* texto) {
+        for (QAction* a : acciones)
+            if (a->text() == QLatin1String(texto)) return a;
+        ADD_FAILURE() << texto;
+        return static_cast<QAction*>(nullptr);
+    };
+    accion("Print Card")->trigger();
+    accion("Print CV")->trigger();
+    ASSERT_EQ(respuestas.shown(Answers::Step::Kind::PrintDialog).size(), 2u);
+    QProcess texto;
+    texto.start("pdftotext", {tarjeta, "-"});
+    ASSERT_TRUE(texto.waitForFinished(60000));
+    const QString deTarjeta = QString::fromUtf8(texto.readAllStandardOutput());
+    EXPECT_TRUE(deTarjeta.contains("Ana Paz"));
+    EXPECT_TRUE(deTarjeta.contains("Artist"));
+    EXPECT_TRUE(deTarjeta.contains("Defensa 1200"));
+    texto.start("pdftotext", {curriculum, "-"});
+    ASSERT_TRUE(texto.waitForFinished(60000));
+    const QString deCurriculum = QString::fromUtf8(texto.readAllStandardOutput());
+    EXPECT_TRUE(deCurriculum.contains("Ana Paz"));
+    EXPECT_TRUE(deCurriculum.contains("Curriculum"));
 }
 
 } // namespace
