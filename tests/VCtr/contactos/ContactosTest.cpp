@@ -5,10 +5,13 @@
 
 #include "kit/data/AttributedText.h"
 #include "kit/data/Context.h"
+#include "kit/undo/UndoManager.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -249,6 +252,39 @@ TEST_F(Lista, LaConsolaMuestraLaSeccionConSuBarra) {
     EXPECT_EQ(contactos, consola->contactosVCtr());
     ASSERT_NE(contactos->barraTool, nullptr);
     EXPECT_TRUE(contactos->barraTool->isVisible());
+}
+
+} // namespace
+
+} // namespace contactos_tests
+
+namespace contactos_tests {
+
+namespace {
+
+// The add menu's new contact is listed whatever the search was, selected, and undoes by name.
+TEST_F(ContactosFixture, ElMenuAgregaUnContactoQueSeDeshace) {
+    seccion();
+    widget<QLineEdit>("contactosSF")->setText("nobody has this");
+    QTest::mouseClick(seccion()->agregarBtn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seccion()->menuAgregar->isVisible(); }));
+    QStringList titulos;
+    for (QAction* accion : seccion()->menuAgregar->actions())
+        titulos << accion->text();
+    EXPECT_EQ(titulos, QStringList({"New Contact", "From Address Book…", "From a vCard File…"}));
+    seccion()->menuAgregar->actions().first()->trigger();
+    seccion()->menuAgregar->hide();
+    EXPECT_TRUE(widget<QLineEdit>("contactosSF")->text().isEmpty());
+    EXPECT_EQ(seccion()->matrizContactos->arrangedObjects().size(), 2);
+    const kit::data::ObjectList elegidos = seccion()->matrizContactos->selectedObjects();
+    ASSERT_EQ(elegidos.size(), 1);
+    EXPECT_NE(elegidos.first(), app.delegado().registroSoyYo());
+    EXPECT_EQ(pestana(), "general");
+    app.endEvent();
+    EXPECT_EQ(app.context().undoManager()->undoActionName(), "Add Contact");
+    app.context().undoManager()->undo();
+    app.endEvent();
+    EXPECT_EQ(seccion()->matrizContactos->arrangedObjects().size(), 1);
 }
 
 } // namespace
