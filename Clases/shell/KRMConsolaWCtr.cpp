@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "VCtr/KRMConcursosVCtr.h"
+#include "VCtr/KRMContactosVCtr.h"
 #include "VCtr/KRMContratosVCtr.h"
 #include "VCtr/KRMMuestrasVCtr.h"
 #include "VCtr/KRMMuseoVCtr.h"
@@ -116,8 +117,9 @@ KRMColeccionesVCtr* KRMConsolaWCtr::coleccionesVCtr() {
     if (!coleccionesVCtr_) coleccionesVCtr_ = std::make_unique<KRMColeccionesVCtr>();
     return static_cast<KRMColeccionesVCtr*>(coleccionesVCtr_.get());
 }
-KRMSeccionVCtr* KRMConsolaWCtr::contactosVCtr() {
-    return seccion(contactosVCtr_, "Contactos");
+KRMContactosVCtr* KRMConsolaWCtr::contactosVCtr() {
+    if (!contactosVCtr_) contactosVCtr_ = std::make_unique<KRMContactosVCtr>(QStringLiteral("Contactos"));
+    return contactosVCtr_.get();
 }
 KRMSeccionVCtr* KRMConsolaWCtr::concursosVCtr() {
     if (!concursosVCtr_) concursosVCtr_ = std::make_unique<KRMConcursosVCtr>();

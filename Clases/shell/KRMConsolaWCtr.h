@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class KRMContactosVCtr;
 class KRMMuseoVCtr;
 class KRMSeccionVCtr;
 class KRMVentasVCtr;
@@ -36,7 +37,7 @@ public:
     // The sections, made on first use and kept.
     KRMObrasVCtr* obrasVCtr();
     KRMColeccionesVCtr* coleccionesVCtr();
-    KRMSeccionVCtr* contactosVCtr();
+    KRMContactosVCtr* contactosVCtr();
     KRMSeccionVCtr* concursosVCtr();
     KRMSeccionVCtr* muestrasVCtr();
     KRMSeccionVCtr* prensaVCtr();
@@ -80,9 +81,10 @@ private:
     void mostrarSeccion(const QString& titulo, kit::ui::ViewController* controlador);
     void iluminarBoton(const QString& titulo);
 
-    std::unique_ptr<KRMSeccionVCtr> obrasVCtr_, coleccionesVCtr_, contactosVCtr_, concursosVCtr_,
-        muestrasVCtr_, prensaVCtr_, contratosVCtr_;
+    std::unique_ptr<KRMSeccionVCtr> obrasVCtr_, coleccionesVCtr_, concursosVCtr_, muestrasVCtr_, prensaVCtr_,
+        contratosVCtr_;
     std::unique_ptr<KRMVentasVCtr> ventasVCtr_;
+    std::unique_ptr<KRMContactosVCtr> contactosVCtr_;
     std::unique_ptr<KRMMuseoVCtr> museoVCtr_;
     QPointer<QToolBar> barraInstalada_;
     QPointer<QLabel> cargandoLb_;

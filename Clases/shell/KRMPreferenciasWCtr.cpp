@@ -6,11 +6,17 @@
 
 #include "kit/bind/Bind.h"
 #include "kit/bind/Tables.h"
+#include "kit/contacts/AddressBook.h"
 #include "kit/format/NumberFormatter.h"
+#include "kit/ui/OpenPanelOptions.h"
+#include "kit/ui/Panels.h"
 #include "kit/ui/UndoMenuActions.h"
 #include "kit/undo/UndoManager.h"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -146,6 +152,7 @@ void KRMPreferenciasWCtr::connectForm() {
 
     enlazarPersonal();
     enlazarTablas();
+    enlazarAgenda();
 
     connect(ui.actionGuardar, &QAction::triggered, this, [] {
         if (KRMDelegado* delegado = KRMDelegado::delegado()) delegado->saveAction();
@@ -181,6 +188,34 @@ void KRMPreferenciasWCtr::enlazarPersonal() {
 
     kit::bind::value(ui.medidaGrupo, matrizConfiguracion, QStringLiteral("selection.unidad_medida"));
     kit::bind::value(ui.pesoGrupo, matrizConfiguracion, QStringLiteral("selection.unidad_peso"));
+}
+
+// The address book's settings: the user's consent, asked at the first read and changed here, and
+// the folder of vCard files.
+void KRMPreferenciasWCtr::enlazarAgenda() {
+    using kit::contacts::AddressBook;
+    using kit::contacts::AuthorizationStatus;
+    const auto mostrar = [this] {
+        const QSignalBlocker callado(ui.agendaPermisoBtn);
+        ui.agendaPermisoBtn->setChecked(AddressBook::authorizationStatus() ==
+                                        AuthorizationStatus::Authorized);
+        ui.agendaCarpetaTF->setText(QDir::toNativeSeparators(AddressBook::folder()));
+    };
+    mostrar();
+    connect(ui.agendaPermisoBtn, &QCheckBox::toggled, this, [](bool permitido) {
+        AddressBook::setAuthorizationStatus(permitido ? AuthorizationStatus::Authorized
+                                                      : AuthorizationStatus::Denied);
+    });
+    connect(ui.agendaCarpetaBtn, &QPushButton::clicked, this, [this, mostrar] {
+        kit::ui::OpenPanelOptions opciones;
+        opciones.title = tr("Choose the Folder of vCard Files");
+        opciones.directory = AddressBook::folder();
+        opciones.canChooseDirectories = true;
+        const QStringList elegidas = kit::ui::openPanel(opciones, window());
+        if (elegidas.isEmpty()) return;
+        AddressBook::setFolder(elegidas.first());
+        mostrar();
+    });
 }
 
 void KRMPreferenciasWCtr::enlazarTablas() {

@@ -55,6 +55,7 @@ private:
     void mostrarPanel(const QString& identificador);
     void ponerTitulo();
     void enlazarPersonal();
+    void enlazarAgenda();
     void enlazarTablas();
     void enlazarLista(QTableView* tabla, QPushButton* agregar, QPushButton* quitar,
                       kit::controllers::ArrayController* matriz);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -20,9 +21,11 @@ kit::Error notAuthorized() {
     return error(AddressBook::NotAuthorized, QStringLiteral("Access to the address book is not allowed."));
 }
 
-bool authorized(kit::Error* failure) {
-    if (AddressBook::authorizationStatus() == AuthorizationStatus::Authorized) return true;
-    kit::setError(failure, notAuthorized());
+// Whether the folder or an opened file holds a card file; nobody is asked about an empty book.
+bool hasCardFiles() {
+    if (!QDir(AddressBook::folder()).entryList({QStringLiteral("*.vcf")}, QDir::Files).isEmpty()) return true;
+    for (const QString& file : AddressBook::files())
+        if (QFileInfo(file).isFile()) return true;
     return false;
 }
 
@@ -49,8 +52,24 @@ AddressBook::AddressBook(AccessPrompt prompt)
 QString AddressBook::folder() {
     const QString chosen = QSettings().value(FolderKey).toString();
     if (!chosen.isEmpty()) return chosen;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
-           QCoreApplication::applicationName() + QStringLiteral("/contacts");
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString desktop = data + QStringLiteral("/contacts");
+    if (QFileInfo(desktop).isDir()) return desktop;
+    return data + u'/' + QCoreApplication::applicationName() + QStringLiteral("/contacts");
+}
+
+QStringList AddressBook::files() {
+    return QSettings().value(FilesKey).toStringList();
+}
+
+void AddressBook::addFile(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList known = files();
+    // A file of the folder is read with the folder already.
+    if (known.contains(absolute) || QFileInfo(absolute).absolutePath() == QDir(folder()).absolutePath())
+        return;
+    known.append(absolute);
+    QSettings().setValue(FilesKey, known);
 }
 
 void AddressBook::setFolder(const QString& folder) {
@@ -61,6 +80,28 @@ AuthorizationStatus AddressBook::authorizationStatus() {
     const QVariant stored = QSettings().value(AccessKey);
     if (!stored.isValid()) return AuthorizationStatus::NotDetermined;
     return stored.toBool() ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied;
+}
+
+void AddressBook::setAuthorizationStatus(AuthorizationStatus status) {
+    if (status == AuthorizationStatus::NotDetermined)
+        QSettings().remove(AccessKey);
+    else
+        QSettings().setValue(AccessKey, status == AuthorizationStatus::Authorized);
+}
+
+bool AddressBook::authorize(kit::Error* failure) const {
+    if (authorizationStatus() == AuthorizationStatus::NotDetermined && hasCardFiles())
+        QSettings().setValue(AccessKey, prompt_ && prompt_());
+    if (authorizationStatus() == AuthorizationStatus::Authorized) return true;
+    kit::setError(failure, notAuthorized());
+    return false;
+}
+
+QList<Contact> AddressBook::readAll() const {
+    QList<Contact> contacts = VCardReader::readFolder(folder());
+    for (const QString& file : files())
+        if (QFileInfo(file).isFile()) contacts.append(VCardReader::readFile(file, file));
+    return contacts;
 }
 
 void AddressBook::requestAccess(AccessCompletion completion) const {
@@ -74,14 +115,14 @@ void AddressBook::requestAccess(AccessCompletion completion) const {
 }
 
 QList<Contact> AddressBook::cards(kit::Error* error) const {
-    if (!authorized(error)) return {};
-    return VCardReader::readFolder(folder());
+    if (!authorize(error)) return {};
+    return readAll();
 }
 
 std::optional<Contact> AddressBook::card(const QString& identifier, const QStringList& keysToFetch,
                                          kit::Error* failure) const {
-    if (!authorized(failure)) return std::nullopt;
-    for (const Contact& contact : VCardReader::readFolder(folder())) {
+    if (!authorize(failure)) return std::nullopt;
+    for (const Contact& contact : readAll()) {
         if (contact.identifier() == identifier) return contact.restrictedTo(keysToFetch);
     }
     kit::setError(
@@ -90,7 +131,7 @@ std::optional<Contact> AddressBook::card(const QString& identifier, const QStrin
 }
 
 std::optional<Contact> AddressBook::meCard(const QStringList& keysToFetch, kit::Error* failure) const {
-    if (!authorized(failure)) return std::nullopt;
+    if (!authorize(failure)) return std::nullopt;
     const QString identifier = meCardIdentifier();
     if (identifier.isEmpty()) {
         kit::setError(failure,

@@ -15,8 +15,9 @@ namespace kit::contacts {
 
 enum class AuthorizationStatus { NotDetermined, Denied, Authorized };
 
-// The read-only address book: the vCard files of one folder (a setting), the user's own card by a
-// stored identifier, and the user's consent to reading it, asked once and remembered. Every read
+// The read-only address book: the vCard files of one folder (a setting) and the .vcf files the user
+// opened, the user's own card by a stored identifier, and the user's consent to reading it, asked
+// once and remembered: at the first read that finds cards to read, or at requestAccess. Every read
 // goes to the files afresh. While access is not authorized every read fails with NotAuthorized.
 class AddressBook {
 public:
@@ -27,6 +28,7 @@ public:
     static inline const QString FolderKey = QStringLiteral("AddressBookFolder");
     static inline const QString MeCardKey = QStringLiteral("AddressBookMeCard");
     static inline const QString AccessKey = QStringLiteral("AddressBookAccess");
+    static inline const QString FilesKey = QStringLiteral("AddressBookFiles");
 
     // Asks the user whether the application may read the address book; true when allowed.
     using AccessPrompt = std::function<bool()>;
@@ -36,11 +38,18 @@ public:
     AddressBook();
     explicit AddressBook(AccessPrompt prompt);
 
-    // The folder setting, else "contacts" in the application's data folder.
+    // The folder setting; else the desktop's own contacts folder ("contacts" in the user's data
+    // folder, where KDE keeps personal contacts as vCards) when it exists; else "contacts" in the
+    // application's data folder.
     static QString folder();
     static void setFolder(const QString& folder);
+    // The .vcf files opened besides the folder, read with it from then on (a setting).
+    static QStringList files();
+    static void addFile(const QString& path);
 
     static AuthorizationStatus authorizationStatus();
+    // Stores the user's decision, as Preferences change it.
+    static void setAuthorizationStatus(AuthorizationStatus status);
     // Asks the user when nobody has decided yet and stores the answer; otherwise answers the stored
     // decision without asking. The completion runs later, on the main thread.
     void requestAccess(AccessCompletion completion) const;
@@ -57,6 +66,11 @@ public:
     static void setMeCardIdentifier(const QString& identifier);
 
 private:
+    // Asks for consent when nobody has decided yet and there are cards to read; true when reading
+    // is authorized.
+    bool authorize(kit::Error* error) const;
+    QList<Contact> readAll() const;
+
     AccessPrompt prompt_;
 };
 

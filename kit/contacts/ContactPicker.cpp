@@ -1,5 +1,8 @@
 #include "kit/contacts/ContactPicker.h"
 
+#include "kit/ui/OpenPanelOptions.h"
+#include "kit/ui/Panels.h"
+
 #include <QCollator>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -58,6 +61,7 @@ ContactPicker::ContactPicker(const AddressBook& addressBook, QWidget* parent)
     , contactList_(new QTreeWidget(this))
     , statusLabel_(new QLabel(this))
     , meCardButton_(new QPushButton(tr("This is my card"), this))
+    , openFileButton_(new QPushButton(tr("Open vCard File…"), this))
     , buttonBox_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
     setWindowTitle(tr("Contacts"));
     setObjectName(QStringLiteral("contactPicker"));
@@ -73,6 +77,8 @@ ContactPicker::ContactPicker(const AddressBook& addressBook, QWidget* parent)
     meCardButton_->setObjectName(QStringLiteral("meCardButton"));
     buttonBox_->setObjectName(QStringLiteral("buttonBox"));
     buttonBox_->addButton(meCardButton_, QDialogButtonBox::ActionRole);
+    openFileButton_->setObjectName(QStringLiteral("openFileButton"));
+    buttonBox_->addButton(openFileButton_, QDialogButtonBox::ActionRole);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(searchField_);
@@ -85,6 +91,7 @@ ContactPicker::ContactPicker(const AddressBook& addressBook, QWidget* parent)
     connect(contactList_, &QTreeWidget::itemSelectionChanged, this, &ContactPicker::selectionChanged);
     connect(contactList_, &QTreeWidget::itemDoubleClicked, this, &ContactPicker::accept);
     connect(meCardButton_, &QPushButton::clicked, this, &ContactPicker::markSelectedAsMine);
+    connect(openFileButton_, &QPushButton::clicked, this, &ContactPicker::openFile);
     connect(buttonBox_, &QDialogButtonBox::accepted, this, &ContactPicker::accept);
     connect(buttonBox_, &QDialogButtonBox::rejected, this, &ContactPicker::reject);
     reload();
@@ -158,6 +165,18 @@ void ContactPicker::accept() {
     chosen_ = *contact;
     QDialog::accept();
     emit contactChosen(*chosen_);
+}
+
+void ContactPicker::openFile() {
+    kit::ui::OpenPanelOptions options;
+    options.title = tr("Open vCard File");
+    options.nameFilters = {tr("vCard files (*.vcf *.vcard)"), tr("All files (*)")};
+    options.allowsMultipleSelection = true;
+    const QStringList paths = kit::ui::openPanel(options, this);
+    if (paths.isEmpty()) return;
+    for (const QString& path : paths)
+        AddressBook::addFile(path);
+    reload();
 }
 
 void ContactPicker::filter(const QString& text) {

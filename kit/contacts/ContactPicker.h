@@ -18,7 +18,8 @@ namespace kit::contacts {
 
 // Lets the user choose a card of the address book: the cards listed by name (in that order), company
 // and e-mail, a search field that filters as one types, and "This is my card" to mark the selected
-// card as the user's own. OK (or a double click) chooses the selected card.
+// card as the user's own, and "Open vCard File…" to add the cards of any .vcf file (what every
+// address book exports) to the ones listed. OK (or a double click) chooses the selected card.
 class ContactPicker : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ public:
     void showRelativeTo(const QRect& rect, QWidget* view);
 
     std::optional<Contact> chosenContact() const { return chosen_; }
+    // Asks for .vcf files, which the address book reads from then on, and lists their cards.
+    void openFile();
 
     void accept() override;
 
@@ -50,6 +53,7 @@ private:
     QTreeWidget* contactList_;
     QLabel* statusLabel_;
     QPushButton* meCardButton_;
+    QPushButton* openFileButton_;
     QDialogButtonBox* buttonBox_;
 };
 

@@ -222,15 +222,7 @@ private:
         const QTextCharFormat first = charFormat(paragraph.first);
         if (reuseBlock) {
             cursor.setBlockFormat(format);
-            // The first block of a table cell begins with the cell's own character, whose format
-            // holds the spans of merged cells: they must outlive the paragraph's format.
-            QTextCharFormat blockFirst = first;
-            const QTextCharFormat was = cursor.blockCharFormat();
-            if (was.hasProperty(QTextFormat::TableCellRowSpan))
-                blockFirst.setTableCellRowSpan(was.tableCellRowSpan());
-            if (was.hasProperty(QTextFormat::TableCellColumnSpan))
-                blockFirst.setTableCellColumnSpan(was.tableCellColumnSpan());
-            cursor.setBlockCharFormat(blockFirst);
+            cursor.setBlockCharFormat(first);
         } else {
             cursor.insertBlock(format, first);
         }
@@ -332,10 +324,11 @@ private:
         if (!freshBlock_ && cursor_.block().length() <= 1) cursor_.insertBlock();
         QTextTable* table = cursor_.insertTable(rows, columns, format);
         for (const Cell& cell : placed)
+            fill(table->cellAt(cell.row, cell.column), cell);
+        // Merged last: setting a cell's block character format undoes the merges made before.
+        for (const Cell& cell : placed)
             if (cell.rowSpan > 1 || cell.columnSpan > 1)
                 table->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
-        for (const Cell& cell : placed)
-            fill(table->cellAt(cell.row, cell.column), cell);
         // Qt keeps a block after every table; the next paragraph takes it.
         cursor_.movePosition(QTextCursor::End);
         freshBlock_ = true;

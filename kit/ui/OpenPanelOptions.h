@@ -11,6 +11,8 @@ struct OpenPanelOptions {
     QString directory;
     QStringList nameFilters;
     bool allowsMultipleSelection = false;
+    // The panel chooses one folder instead of files.
+    bool canChooseDirectories = false;
 };
 
 } // namespace kit::ui

@@ -193,8 +193,9 @@ QStringList openPanel(const OpenPanelOptions& options, QWidget* parent) {
     QFileDialog dialog(parent, options.title, options.directory);
     markAsPanel(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(options.allowsMultipleSelection ? QFileDialog::ExistingFiles
-                                                       : QFileDialog::ExistingFile);
+    dialog.setFileMode(options.canChooseDirectories      ? QFileDialog::Directory
+                       : options.allowsMultipleSelection ? QFileDialog::ExistingFiles
+                                                         : QFileDialog::ExistingFile);
     if (!options.nameFilters.isEmpty()) dialog.setNameFilters(options.nameFilters);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }

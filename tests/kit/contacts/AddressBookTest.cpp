@@ -4,6 +4,7 @@
 #include "TempHome.h"
 #include "kit/contacts/AddressBook.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTest>
@@ -46,8 +47,11 @@ void authorizeWithCards() {
 
 } // namespace
 
-TEST(AddressBook, FolderIsInTheDataFolderUnlessSet) {
+TEST(AddressBook, FolderIsTheDesktopsContactsFolderWhenItExistsElseInTheDataFolderUnlessSet) {
     EXPECT_EQ(AddressBook::folder(), testing_support::currentHome().dataFolder() + "/contacts");
+    const QString desktop = testing_support::currentHome().dataHome() + "/contacts";
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    EXPECT_EQ(AddressBook::folder(), desktop);
     AddressBook::setFolder("/somewhere/else");
     EXPECT_EQ(AddressBook::folder(), "/somewhere/else");
     EXPECT_EQ(QSettings().value("AddressBookFolder").toString(), "/somewhere/else");
@@ -57,7 +61,12 @@ TEST(AddressBook, ReadsFailWhileAccessIsNotAuthorized) {
     AddressBook::setFolder(bookFolder());
     writeFile(bookFolder(), "person.vcf", kPerson);
     AddressBook::setMeCardIdentifier("person-1");
-    const AddressBook book;
+    // Undecided, the first read asks; the user refuses.
+    int asked = 0;
+    const AddressBook book([&] {
+        ++asked;
+        return false;
+    });
     for (const bool decided : {false, true}) {
         SCOPED_TRACE(decided ? "denied" : "not determined");
         if (decided) QSettings().setValue(AddressBook::AccessKey, false);
@@ -72,6 +81,7 @@ TEST(AddressBook, ReadsFailWhileAccessIsNotAuthorized) {
             EXPECT_EQ(error.code, AddressBook::NotAuthorized);
             EXPECT_FALSE(error.description.isEmpty());
         }
+        EXPECT_EQ(asked, 1);
     }
 }
 
@@ -175,4 +185,53 @@ TEST(AddressBook, MeCardIsTheCardMarkedInTheSettings) {
     kit::Error gone;
     EXPECT_FALSE(book.meCard(keys::all(), &gone));
     EXPECT_EQ(gone.code, AddressBook::NoMeCard);
+}
+
+// The first read that finds cards asks once, the first-run own card included; an empty book asks
+// nobody.
+TEST(AddressBook, TheFirstReadOfCardsAsksForConsentOnce) {
+    AddressBook::setFolder(bookFolder());
+    int asked = 0;
+    const AddressBook book([&] {
+        ++asked;
+        return true;
+    });
+    EXPECT_FALSE(book.meCard());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(AddressBook::authorizationStatus(), AuthorizationStatus::NotDetermined);
+
+    writeFile(bookFolder(), "person.vcf", kPerson);
+    AddressBook::setMeCardIdentifier("person-1");
+    ASSERT_TRUE(book.meCard());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(AddressBook::authorizationStatus(), AuthorizationStatus::Authorized);
+    EXPECT_FALSE(book.cards().isEmpty());
+    EXPECT_TRUE(book.card("person-1"));
+    EXPECT_EQ(asked, 1);
+
+    // Changed later (in Preferences): the stored decision holds, nobody is asked again.
+    AddressBook::setAuthorizationStatus(AuthorizationStatus::Denied);
+    EXPECT_TRUE(book.cards().isEmpty());
+    AddressBook::setAuthorizationStatus(AuthorizationStatus::NotDetermined);
+    EXPECT_FALSE(book.cards().isEmpty());
+    EXPECT_EQ(asked, 2);
+}
+
+// A file opened from anywhere is read with the folder from then on, its cards found by identifier.
+TEST(AddressBook, OpenedFilesAreReadWithTheFolder) {
+    authorizeWithCards();
+    const qsizetype enCarpeta = AddressBook().cards().size();
+    const QString otra = testing_support::currentHome().path() + "/exports";
+    writeFile(otra, "export.vcf",
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:export-1\r\nFN:Kiln Works\r\nORG:Kiln Works\r\n"
+              "X-ABShowAs:COMPANY\r\nEND:VCARD\r\n");
+    AddressBook::addFile(otra + "/export.vcf");
+    AddressBook::addFile(otra + "/export.vcf");
+    AddressBook::addFile(bookFolder() + "/person.vcf");
+    EXPECT_EQ(AddressBook::files(), QStringList({otra + "/export.vcf"}));
+    const QList<Contact> todas = AddressBook().cards();
+    EXPECT_EQ(todas.size(), enCarpeta + 1);
+    const std::optional<Contact> empresa = AddressBook().card("export-1");
+    ASSERT_TRUE(empresa);
+    EXPECT_EQ(empresa->organizationName(), "Kiln Works");
 }

@@ -114,6 +114,34 @@ TEST(TextDocument, MergedCellsKeepTheirSpansOnceFilledAndLaidOut) {
     EXPECT_GT(wide.width(), b.right() - wide.left() - 5);
 }
 
+// A picture beside three rows and the rows below spanning its column as well.
+TEST(TextDocument, CellsThatSpanStayMergedOnceFilled) {
+    auto table = std::make_shared<TextTable>(3);
+    table->layoutAlgorithm = TextTable::Layout::Fixed;
+    AttributedString text;
+    Attributes label = in(cellStyle(table, 0, 1, 0, 1, 40));
+    label.font = QFont("DejaVu Sans", 8);
+    text.append("Street:\n", label);
+    text.append("Defensa\n", in(cellStyle(table, 0, 1, 1, 1)));
+    text.append("photo\n", in(cellStyle(table, 0, 3, 2, 1, 60)));
+    for (int row = 1; row < 5; ++row) {
+        text.append("label\n", in(cellStyle(table, row, 1, 0, 1)));
+        text.append(QStringLiteral("a value long enough to need the two columns %1\n").arg(row),
+                    in(cellStyle(table, row, 1, 1, row < 3 ? 1 : 2)));
+    }
+    const auto document = makeDocument(text, 400);
+    QTextTable* made = firstTable(*document);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->cellAt(0, 2).rowSpan(), 3);
+    EXPECT_EQ(made->cellAt(3, 1).columnSpan(), 2);
+    EXPECT_EQ(made->cellAt(4, 1).columnSpan(), 2);
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const QRectF spanning = layout->blockBoundingRect(made->cellAt(3, 1).firstCursorPosition().block());
+    const QRectF beside = layout->blockBoundingRect(made->cellAt(1, 1).firstCursorPosition().block());
+    EXPECT_GT(spanning.width(), beside.width() + 50);
+    EXPECT_EQ(cellText(made, 0, 2), "photo");
+}
+
 TEST(TextDocument, ColumnWidthsComeFromTheFirstSingleColumnCellThatDeclaresOne) {
     auto table = std::make_shared<TextTable>(3);
     table->layoutAlgorithm = TextTable::Layout::Fixed;

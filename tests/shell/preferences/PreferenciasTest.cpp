@@ -7,6 +7,7 @@
 
 #include "Answers.h"
 
+#include "kit/contacts/AddressBook.h"
 #include "kit/data/Decimal.h"
 #include "kit/undo/UndoManager.h"
 
@@ -420,3 +421,37 @@ TEST(Preferences, EveryPaneDraws) {
         }
     }
 }
+
+namespace {
+
+// The address book's consent, given at its first read, and its folder are changed here.
+TEST(Preferencias, LaAgendaSePermiteONoYTomaLaCarpetaElegida) {
+    using kit::contacts::AddressBook;
+    using kit::contacts::AuthorizationStatus;
+    StudioApp app;
+    app.launchAndSeed();
+    QWidget* ventana = abrirPreferencias(app);
+    elegirPanel(ventana, "software");
+    auto* permiso = ventana->findChild<QCheckBox*>("agendaPermisoBtn");
+    auto* carpeta = ventana->findChild<QLineEdit*>("agendaCarpetaTF");
+    ASSERT_TRUE(permiso && carpeta);
+    EXPECT_FALSE(permiso->isChecked());
+    EXPECT_TRUE(permiso->isVisible());
+    if (!qEnvironmentVariableIsEmpty("QUIRELO_SHOTS"))
+        ventana->grab().save(qEnvironmentVariable("QUIRELO_SHOTS") + "/preferencias-software.png");
+    EXPECT_EQ(carpeta->text(), QDir::toNativeSeparators(AddressBook::folder()));
+
+    permiso->click();
+    EXPECT_EQ(AddressBook::authorizationStatus(), AuthorizationStatus::Authorized);
+    permiso->click();
+    EXPECT_EQ(AddressBook::authorizationStatus(), AuthorizationStatus::Denied);
+
+    const QString elegida = QDir::tempPath() + "/tarjetas";
+    Answers respuestas;
+    respuestas.openFiles({elegida});
+    QTest::mouseClick(ventana->findChild<QPushButton*>("agendaCarpetaBtn"), Qt::LeftButton);
+    EXPECT_EQ(AddressBook::folder(), elegida);
+    EXPECT_EQ(carpeta->text(), QDir::toNativeSeparators(elegida));
+}
+
+} // namespace

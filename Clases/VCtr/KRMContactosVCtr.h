@@ -1,0 +1,199 @@
+#pragma once
+
+#include "kit/ui/FormViewController.h"
+
+#include "ui_Contactos.h"
+
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class KRMAgenda;
+class KRMContactoMO;
+class KRMContrladorMatrizConFotos;
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+class QWidget;
+namespace kit::contacts {
+class AddressBook;
+class Contact;
+class ContactPicker;
+} // namespace kit::contacts
+namespace kit::controllers {
+class ArrayController;
+}
+
+// The contacts section: the list of people and companies with its kind filter and search, and
+// beside it the tabs of the selected contact: its data, the user's own record, the biography, its
+// artworks, exhibitions, prizes, contracts, purchases, sales, balance and address-book link. It
+// imports cards from the address book, opens the contact's web page and starts an e-mail to it,
+// prints its card and CV and saves the CV as a document.
+class KRMContactosVCtr : public kit::ui::FormViewController<Ui::Contactos> {
+    Q_OBJECT
+public:
+    enum class TipoFiltroContactos { todos, soloArtistas, soloYo };
+
+    explicit KRMContactosVCtr(const QString& nibName = QStringLiteral("Contactos"),
+                              QObject* parent = nullptr);
+    ~KRMContactosVCtr() override;
+
+    // Observation contexts: a handler is told which one by its address.
+    int cambioAgendaUniqueIdSeleccion = 0;
+    int cambioContactoArranged = 1;
+    int cambioContactoSeleccion = 2;
+    int cambioContratosArranged = 3;
+    int cambioComprasEncArranged = 4;
+    int cambioComprasDetArranged = 5;
+    int cambioVentasDetArranged = 6;
+
+    // Made with the view, on the shared context.
+    std::unique_ptr<kit::controllers::ArrayController> matrizComprasEnc;
+    std::unique_ptr<kit::controllers::ArrayController> matrizComprasDet;
+    std::unique_ptr<kit::controllers::ArrayController> matrizVentasDet;
+    std::unique_ptr<kit::controllers::ArrayController> matrizContratos;
+    std::unique_ptr<KRMContrladorMatrizConFotos> matrizContactos;
+    std::unique_ptr<KRMContrladorMatrizConFotos> matrizPrensa;
+    std::unique_ptr<kit::controllers::ArrayController> matrizConcursos;
+    std::unique_ptr<KRMContrladorMatrizConFotos> matrizMuestrasEnc;
+    std::unique_ptr<kit::controllers::ArrayController> matrizMuestrasDet;
+    std::unique_ptr<kit::controllers::ArrayController> matrizDisciplinasMae;
+    std::unique_ptr<KRMContrladorMatrizConFotos> matrizObras;
+    std::unique_ptr<KRMContrladorMatrizConFotos> matrizConfiguracion;
+
+    // Outlets.
+    QPointer<QTabWidget> panel;
+    QPointer<QToolBar> barraTool;
+    QPointer<QTableView> contactosTV;
+    QPointer<QTableView> contratosTV;
+    QPointer<QTableView> comprasEncTV;
+    QPointer<QTableView> comprasDetTV;
+    QPointer<QTableView> ventasDetTV;
+    QPointer<KRMAgenda> agenda;
+    // Where the two photo wells go.
+    QPointer<QWidget> cargadorLogo;
+    QPointer<QWidget> cargadorcontacto;
+    QPointer<QAbstractButton> copiarAAgendaBtn;
+    QPointer<QAbstractButton> copiarDeAgendaBtn;
+    QPointer<QWidget> vistaAccesoriaAgenda;
+    QPointer<QWidget> vistaScrollerContactos;
+    QPointer<QLineEdit> contactosSF;
+    QPointer<QAbstractButton> generalBtn;
+    QPointer<QAbstractButton> contratosBtn;
+    QPointer<QAbstractButton> comprasBtn;
+    QPointer<QAbstractButton> ventasBtn;
+    QPointer<QAbstractButton> balanceBtn;
+    QPointer<QAbstractButton> agregarBtn;
+    QPointer<QAbstractButton> yoBtn;
+    QPointer<QAbstractButton> artistasBtn;
+    QPointer<QAbstractButton> todosBtn;
+    QPointer<QMenu> menuAgregar;
+
+    // Made on first use.
+    kit::contacts::AddressBook* contactStore();
+    kit::contacts::ContactPicker* contactPicker();
+
+    TipoFiltroContactos tipoFiltroContactos = TipoFiltroContactos::soloYo;
+
+    void observeValueForKeyPath(const QString& keyPath, QObject* object, const int* context);
+    // The data source of the five tables: a row count, and the record of a row ("nada" for any other
+    // table).
+    int numberOfRowsInTableView(const QTableView* tableView) const;
+    QVariant tableView(const QTableView* tableView, int column, int row) const;
+
+    void actualizarFiltrosDetalles();
+    void ponerFiltroTodos();
+    void ponerFiltroSoloArtistas();
+    void ponerFiltroSoloYo();
+    void ponerFiltro(TipoFiltroContactos tipo);
+    void ponerImagenesFiltro();
+    void actualizarFiltroContactos();
+    void filtrarConSearch();
+
+    void mostrarGeneral();
+    void mostrarSoyYo();
+    void mostrarBiografia();
+    void mostrarObras();
+    void mostrarMuestras();
+    void mostrarPremios();
+    void mostrarRepresentaciones();
+    void mostrarCompras();
+    void mostrarVentas();
+    void mostrarBalance();
+    void mostrarAgenda();
+    void mostrarPanel(const QString& identificador);
+    void seleccionarContacto();
+    void ajustarPanelSiEsNecesario();
+    void tabView(QTabWidget* tabView, QWidget* tabViewItem);
+
+    // The add menu, the address book and its picker.
+    void abrirMenuAgregarContacto();
+    void abrirAgenda();
+    // The same, and the picker then asks for a .vcf file to list.
+    void abrirArchivoVCard();
+    void mostrarSelectorAgenda(kit::contacts::ContactPicker* picker, QAbstractButton* boton);
+    void contactPickerDidSelectContact(kit::contacts::ContactPicker* picker,
+                                       const kit::contacts::Contact& contacto);
+    void importarContactoDeAgenda(const kit::contacts::Contact& contacto);
+    void agregarContacto();
+    void quitarContacto();
+
+    // The outside links of the selected contact.
+    void irAWebPage();
+    void mandarEmail();
+    // The page to open for what a contact's web-page field holds: "http://" in front of a text with
+    // no scheme; nothing but http and https pages.
+    static std::optional<QUrl> urlWebPage(const QString& texto);
+    // A new message to the address, which stays the whole address: nothing after it can add
+    // headers or attachments. Nothing for an address with control characters or none.
+    static std::optional<QUrl> urlEmail(const QString& direccion);
+
+    // Printing and saving.
+    void imprimir();
+    void imprimirCurriculum();
+    void exportarCurriculum();
+    // "Curriculum <common name>.doc" for the first selected contact, "Curriculum.doc" without one.
+    QString nombreArchivoCurriculum() const;
+    // Writes the document's bytes in place of `ruta` in one step; on failure the old file stays and
+    // the user is told.
+    bool grabarCurriculumDoc(const QByteArray& datos, const QString& ruta);
+
+signals:
+    void valueChanged(const QString& key);
+
+protected:
+    void connectForm() override;
+    void viewDidLoad() override;
+
+private:
+    class FuenteContactos;
+
+    void seguirSeleccionLista();
+    void mostrarSeleccionLista();
+    void hacerControladores();
+    void enlazarTablas();
+    void enlazarDetalles();
+    void hacerBarra();
+    void recargar(QTableView* tabla);
+    void seguirContenidoDerivado();
+    kit::controllers::ArrayController* matrizDe(const QTableView* tabla) const;
+    QWidget* ventana() const;
+
+    std::unique_ptr<kit::contacts::AddressBook> contactStore_;
+    QPointer<kit::contacts::ContactPicker> contactPicker_;
+    std::unique_ptr<KRMAgenda> agendaPropia_;
+    bool abrirArchivoAlMostrar_ = false;
+    // Set while the program, not the user, changes the list's rows or selection.
+    bool mostrandoLista_ = false;
+    QPointer<KRMContactoMO> contactoFiltrado_;
+    bool filtradoSinContacto_ = false;
+};
