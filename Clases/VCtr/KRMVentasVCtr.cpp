@@ -1,6 +1,8 @@
 #include "VCtr/KRMVentasVCtr.h"
 
 #include "format/KRMFormatoMoneda.h"
+#include "people/KRMGraficoDeVentas.h"
+#include "reports/KRMImpresionVentas.h"
 #include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
 #include "store/KRMContrladorMatrizConFotos.h"
@@ -218,6 +220,11 @@ public:
         return arreglados;
     }
 
+    // The range the documents are arranged by; none while the filter is off.
+    std::pair<QDateTime, QDateTime> rangoAplicado() const {
+        return filterPredicate().isNull() ? std::pair<QDateTime, QDateTime>() : rango_;
+    }
+
 private:
     std::pair<QDateTime, QDateTime> rango_;
 };
@@ -339,6 +346,10 @@ void KRMVentasVCtr::connectForm() {
     listaVentasTI->setObjectName(QStringLiteral("listaVentasTI"));
     facturaTI = barraTool->addAction(tr("Invoice"), this, [this] { mostrarFactura(); });
     facturaTI->setObjectName(QStringLiteral("facturaTI"));
+    barraTool->addSeparator();
+    imprimirTI = barraTool->addAction(QIcon::fromTheme(QStringLiteral("document-print")), tr("Print"), this,
+                                      [this] { imprimir(); });
+    imprimirTI->setObjectName(QStringLiteral("imprimirTI"));
     auto* relleno = new QWidget;
     relleno->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     barraTool->addWidget(relleno);
@@ -394,6 +405,13 @@ void KRMVentasVCtr::connectForm() {
     ventasTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     conectarControles();
+
+    // The chart follows the documents the list arranges, over the pickers' range.
+    graficoVentas = ui.graficoVentas;
+    graficoVentas->matrizOpEnc = matrizOpEnc.get();
+    graficoVentas->desdeDP = ui.fechaDesde;
+    graficoVentas->hastaDP = ui.fechaHasta;
+    graficoVentas->awakeFromNib();
 }
 
 void KRMVentasVCtr::conectarControles() {
@@ -769,6 +787,14 @@ void KRMVentasVCtr::filtrarVentas() {
     const QDateTime desde = fechaDesde->date().startOfDay();
     const QDateTime hasta = fechaHasta->date().addDays(1).startOfDay().addSecs(-1);
     static_cast<MatrizDeVentas*>(matrizOpEnc.get())->filtrarPorFechas(desde, hasta);
+}
+
+void KRMVentasVCtr::imprimir() {
+    if (!matrizOpEnc) return;
+    // The title carries the range the rows were arranged by, which the pickers may no longer show.
+    const auto [desde, hasta] = static_cast<const MatrizDeVentas*>(matrizOpEnc.get())->rangoAplicado();
+    KRMImpresionVentas::imprimir(identificadorDe(panel ? panel->currentWidget() : nullptr), matrizOpEnc.get(),
+                                 desde, hasta, isViewLoaded() ? view()->window() : nullptr);
 }
 
 void KRMVentasVCtr::mostarFacturaDetermianda(const QList<KRMOperacionEncMO*>& facturas) {

@@ -19,6 +19,7 @@
 #include <memory>
 
 class KRMContrladorMatrizConFotos;
+class KRMGraficoDeVentas;
 class KRMObraMO;
 class KRMOperacionEncMO;
 class QAbstractButton;
@@ -57,6 +58,7 @@ public:
     QPointer<QToolBar> barraTool;
     QPointer<QAction> listaVentasTI;
     QPointer<QAction> facturaTI;
+    QPointer<QAction> imprimirTI;
     QPointer<QLabel> tituloToolbarLb;
     QPointer<QTableView> ventasTableView;
     QPointer<QTableView> opDetTableView;
@@ -67,6 +69,8 @@ public:
     QPointer<QDateTimeEdit> fechaDesde;
     QPointer<QDateTimeEdit> fechaHasta;
     QPointer<QAbstractButton> selectorObraBtn;
+    // The sales of the listed range, on the list tab.
+    QPointer<KRMGraficoDeVentas> graficoVentas;
     std::unique_ptr<kit::ui::Popover> obraSelectorPopover;
 
     // Documents.
@@ -93,6 +97,9 @@ public:
     // The list.
     void ponerDesdeHastaListado();
     void filtrarVentas();
+    // On the list tab, the sales list titled with the range the list is filtered to; on any other
+    // tab, the invoice of the selected document with its totals footer.
+    void imprimir();
     void dobleClickEnVentaListado();
     // Opens the document of the row that holds `remitente`, a view inside a row of the list.
     void abrirEditorFactura(QWidget* remitente);

@@ -1,8 +1,10 @@
 #include "Answers.h"
+#include "PdfText.h"
 #include "StudioApp.h"
 #include "TempHome.h"
 
 #include "VCtr/KRMVentasVCtr.h"
+#include "people/KRMGraficoDeVentas.h"
 #include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMDelegado.h"
 #include "store/KRMObraMO.h"
@@ -12,6 +14,7 @@
 #include "kit/data/Context.h"
 #include "kit/data/Decimal.h"
 #include "kit/data/Numbers.h"
+#include "kit/text/PrintInfo.h"
 #include "kit/ui/Popover.h"
 #include "kit/undo/UndoManager.h"
 
@@ -24,11 +27,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 #include <sqlite3.h>
 
@@ -88,6 +93,14 @@ protected:
             dynamic_cast<KRMOperacionEncMO*>(nuevo("Operacion_enc", {{"numero_comprobante", numero}}));
         if (destino) doc->setToOne("destino_rel", destino);
         if (fecha.isValid()) doc->setValue("fecha", fecha);
+        return doc;
+    }
+
+    // A document of one line whose stored net amount is that line's, as recalculating leaves it.
+    KRMOperacionEncMO* venta(qint64 numero, QDateTime fecha, double importe) {
+        KRMOperacionEncMO* doc = documento(numero, comprador, fecha);
+        linea(doc, importe, 1);
+        doc->setValue("neto", importe);
         return doc;
     }
 
@@ -846,6 +859,160 @@ TEST_F(VentasTest, AWholeSaleThroughTheWindow) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(consulta, 7)), "Bank transfer");
     sqlite3_finalize(consulta);
     sqlite3_close(db);
+}
+
+// -- Printing and the chart
+
+QString rutaPdf(const char* nombre) {
+    return testing_support::currentHome().tempFolder() + QLatin1Char('/') + QLatin1String(nombre) + ".pdf";
+}
+
+// The lines of the printed pages that begin with `inicio`.
+QStringList lineasQueEmpiezan(const QStringList& paginas, const QString& inicio) {
+    QStringList lineas;
+    for (const QString& pagina : paginas)
+        for (const QString& linea : pagina.split(QLatin1Char('\n')))
+            if (linea.trimmed().startsWith(inicio)) lineas << linea.trimmed();
+    return lineas;
+}
+
+class VentasImpresion : public VentasTest {
+protected:
+    // The report's dates and amounts as the golden texts of the reports have them.
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        papel = kit::text::PrintInfo::shared();
+        kit::text::PrintInfo::shared().setPaper(QPageSize(QPageSize::A4));
+        kit::text::PrintInfo::shared().setOrientation(QPageLayout::Portrait);
+        VentasTest::SetUp();
+    }
+    void TearDown() override {
+        VentasTest::TearDown();
+        kit::text::PrintInfo::shared() = papel;
+        QLocale::setDefault(QLocale::system());
+    }
+
+    kit::text::PrintInfo papel;
+
+    // Prints through the toolbar's Print item, the print panel answered with a PDF file.
+    QStringList imprimirDesdeLaBarra(const char* nombre) {
+        testing_support::Answers respuestas;
+        ruta = rutaPdf(nombre);
+        respuestas.printTo(ruta);
+        QAction* imprimir = seccion()->barraTool->findChild<QAction*>(QStringLiteral("imprimirTI"));
+        EXPECT_NE(imprimir, nullptr);
+        if (!imprimir) return {};
+        EXPECT_TRUE(seccion()->barraTool->actions().contains(imprimir));
+        imprimir->trigger();
+        EXPECT_EQ(respuestas.shown(testing_support::Answers::Step::Kind::PrintDialog).size(), 1u);
+        return pdf_text::pages(ruta);
+    }
+
+    QString ruta;
+};
+
+TEST_F(VentasImpresion, OnTheInvoiceTabTheSelectedDocumentPrintsWithItsTotals) {
+    KRMOperacionEncMO* impresa = documento(7, comprador, cuando(5, 10, 0));
+    linea(impresa, 250, 2)->setToOne("obra_rel", obraA);
+    KRMOperacionEncMO* otra = documento(8, comprador, cuando(6, 10, 0));
+    linea(otra, 800, 1)->setToOne("obra_rel", obraB);
+    app.endEvent();
+    elegir(impresa);
+    seccion()->recalcular();
+    app.endEvent();
+    ASSERT_EQ(pestana(), QStringLiteral("Factura"));
+
+    testing::internal::CaptureStdout(); // the store has no footer text
+    const QStringList paginas = imprimirDesdeLaBarra("factura");
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_EQ(pdf_text::pageSize(ruta), QSizeF(595, 842));
+    const QString texto = paginas.first();
+    for (const char* visto : {"INVOICE:", "Ana Compradora", "Alba", "Subtotal", "Balance"})
+        EXPECT_TRUE(texto.contains(QLatin1String(visto))) << visto;
+    EXPECT_TRUE(texto.contains(QStringLiteral("500.00"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Brisa")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("Sales from:")));
+}
+
+TEST_F(VentasImpresion, OnTheListTabTheListedRangePrintsOnLandscapePages) {
+    venta(1, cuando(3, 10, 0), 100);
+    venta(2, cuando(7, 18, 30), 250);
+    venta(3, cuando(2, 9, 0).addMonths(1), 400);
+    app.endEvent();
+    seccion()->mostrarListarFactura();
+    ASSERT_EQ(pestana(), QStringLiteral("Listado"));
+    // The user narrows the range; then the first picker moves without the list being filtered again.
+    seccion()->fechaHasta->setDate(QDate(2026, 3, 31));
+    ASSERT_EQ(listadas().size(), 2);
+    {
+        const QSignalBlocker callado(seccion()->fechaDesde);
+        seccion()->fechaDesde->setDate(QDate(2026, 3, 5));
+    }
+    ASSERT_EQ(listadas().size(), 2);
+
+    const QStringList paginas = imprimirDesdeLaBarra("listado");
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_EQ(pdf_text::pageSize(ruta), QSizeF(842, 595));
+    // The title carries the range the rows were listed by, not the moved picker.
+    EXPECT_EQ(lineasQueEmpiezan(paginas, QStringLiteral("Sales from:")),
+              QStringList{QStringLiteral("Sales from: Mar 3, 2026 to Mar 31, 2026")});
+    EXPECT_EQ(lineasQueEmpiezan(paginas, QStringLiteral("Mar 3, 2026")).size(), 1);
+    EXPECT_EQ(lineasQueEmpiezan(paginas, QStringLiteral("Mar 7, 2026")).size(), 1);
+    EXPECT_TRUE(lineasQueEmpiezan(paginas, QStringLiteral("Apr 2, 2026")).isEmpty());
+    const QStringList total = lineasQueEmpiezan(paginas, QStringLiteral("Total "));
+    ASSERT_EQ(total.size(), 1);
+    EXPECT_TRUE(total.first().contains(QStringLiteral("350.00"))) << total.first().toStdString();
+    EXPECT_FALSE(paginas.first().contains(QStringLiteral("INVOICE:")));
+}
+
+// The series as "date=value" for the buckets that hold something, and the number of buckets.
+QStringList llenos(const KRMGraficoDeVentas& grafico) {
+    QStringList serie{QString::number(grafico.valores().size())};
+    for (const KRMGraficoDeVentas::Valor& v : grafico.valores())
+        if (v.valor != 0)
+            serie << v.fecha.toString(Qt::ISODate) + QLatin1Char('=') + QString::number(v.valor);
+    return serie;
+}
+
+TEST_F(VentasTest, TheChartOnTheListTabFollowsTheListsRange) {
+    venta(1, cuando(3, 10, 0), 500);
+    venta(2, cuando(7, 9, 0), 200);
+    venta(3, cuando(7, 17, 0), 100);
+    venta(4, cuando(2, 12, 0).addMonths(1), 300);
+    app.endEvent();
+    auto* grafico = control<KRMGraficoDeVentas>("graficoVentas");
+    ASSERT_NE(grafico, nullptr);
+    EXPECT_TRUE(control<QWidget>("listadoTab")->isAncestorOf(grafico));
+    EXPECT_EQ(seccion()->graficoVentas, grafico);
+
+    seccion()->mostrarListarFactura();
+    EXPECT_EQ(llenos(*grafico), (QStringList{"31", "2026-03-03=500", "2026-03-07=300", "2026-04-02=300"}));
+    EXPECT_EQ(grafico->ventaMaxima(), 500);
+
+    // The user narrows the range: the April document leaves the list and the chart.
+    seccion()->fechaHasta->setDate(QDate(2026, 3, 31));
+    EXPECT_EQ(llenos(*grafico), (QStringList{"29", "2026-03-03=500", "2026-03-07=300"}));
+
+    // A year: one point a month.
+    seccion()->fechaDesde->setDate(QDate(2026, 1, 1));
+    seccion()->fechaHasta->setDate(QDate(2026, 12, 31));
+    EXPECT_EQ(llenos(*grafico), (QStringList{"12", "2026-03-01=800", "2026-04-01=300"}));
+
+    // Documents added elsewhere count once the list is filtered again.
+    seccion()->fechaDesde->setDate(QDate(2026, 3, 1));
+    seccion()->fechaHasta->setDate(QDate(2026, 4, 30));
+    for (int dia = 1; dia <= 28; ++dia)
+        venta(10 + dia, cuando(dia, 12, 0).addDays(dia), 100.0 + 60.0 * ((dia * 7) % 11));
+    app.endEvent();
+    QWidget* vista = seccion()->view();
+    vista->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(vista));
+    clic(vista, "filtrarVentasBtn");
+    ASSERT_EQ(grafico->valores().size(), 61);
+    EXPECT_EQ(grafico->valores().at(1).valor, 100 + 60 * 7); // the first one added, on 2 March
+    EXPECT_EQ(grafico->valores().at(2).valor, 500);
+    guardarImagen(vista, "ventas-listado-grafico.png");
 }
 
 } // namespace
