@@ -112,6 +112,7 @@ TEST_F(Fotos, ElLogoDeLaPestanaPropiaEsLaFotoDelRegistroDeAjustes) {
     ASSERT_EQ(ajustes.size(), 1);
     EXPECT_TRUE(tieneFoto(ajustes.first()));
     esperarFotoRojaYAzul(logo->imagenCG());
+    foto("contactos-logo");
     // The own contact's photo is its own: the logo is not it.
     EXPECT_FALSE(tieneFoto(ajustes.first()->toOne(QStringLiteral("soy_yo_rel"))));
 }
