@@ -247,6 +247,7 @@ TEST_F(Abrir, ElBotonDeUnaLineaMuestraSuFacturaConLaLineaElegida) {
         const QModelIndexList elegidas = ventas()->opDetTableView->selectionModel()->selectedRows();
         ASSERT_EQ(elegidas.size(), 1);
         EXPECT_EQ(lineas->objectAt(elegidas.first().row()), c.linea);
+        foto(c.tabla, ventas()->view());
     }
 }
 
