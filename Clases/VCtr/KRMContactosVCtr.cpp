@@ -1,15 +1,22 @@
 #include "VCtr/KRMContactosVCtr.h"
 
+#include "VCtr/KRMContratosVCtr.h"
+#include "VCtr/KRMVentasVCtr.h"
 #include "format/KRMFormatoMoneda.h"
+#include "images/KRMCargador.h"
 #include "people/KRMAgenda.h"
 #include "reports/KRMEditorialContacto.h"
 #include "reports/KRMEditorialCurriculum.h"
 #include "reports/KRMImpresionCatalogo.h"
 #include "reports/QOREditorialVista.h"
 #include "shell/KRMBundle.h"
+#include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMDelegado.h"
 #include "store/KRMContactoMO.h"
 #include "store/KRMContrladorMatrizConFotos.h"
+#include "store/KRMOperacionDetMO.h"
+#include "store/KRMOperacionEncMO.h"
+#include "store/KRMRepresentacionMO.h"
 
 #include "kit/bind/Bind.h"
 #include "kit/bind/Tables.h"
@@ -35,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -42,6 +50,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -85,6 +94,31 @@ Column columnaFecha(const QString& titulo, const QString& clave) {
     return c;
 }
 
+// The header section of the open buttons sorts nothing: its clicks stop there.
+class SinOrden : public QObject {
+public:
+    SinOrden(QHeaderView* cabecera, int seccion)
+        : QObject(cabecera)
+        , cabecera_(cabecera)
+        , seccion_(seccion) {
+        cabecera->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override {
+        const auto tipo = evento->type();
+        if (tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonRelease &&
+            tipo != QEvent::MouseButtonDblClick)
+            return false;
+        const auto* raton = static_cast<QMouseEvent*>(evento);
+        return cabecera_->logicalIndexAt(raton->position().toPoint()) == seccion_;
+    }
+
+private:
+    QHeaderView* cabecera_;
+    int seccion_;
+};
+
 Column columnaMoneda(const QString& titulo, const QString& clave) {
     Column c = columna(titulo, clave);
     c.options.formatter = std::make_shared<KRMFormatoMoneda>();
@@ -97,6 +131,27 @@ Column columnaMoneda(const QString& titulo, const QString& clave) {
 bool esDeControl(QChar c) {
     return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
            c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+// The row of the table that holds the widget `sender`, or -1.
+int filaDe(const QTableView* tabla, const QObject* sender) {
+    const auto* vista = qobject_cast<const QWidget*>(sender);
+    if (!tabla || !vista || !tabla->viewport()->isAncestorOf(vista)) return -1;
+    return tabla->rowAt(vista->mapTo(tabla->viewport(), vista->rect().center()).y());
+}
+
+// The arranged record at that row, when every arranged record is a T.
+template <class T> T* registroDeFila(const ArrayController* matriz, int fila) {
+    if (!matriz) return nullptr;
+    const kit::data::ObjectList arreglados = matriz->arrangedObjects();
+    for (kit::data::Object* registro : arreglados)
+        if (!dynamic_cast<T*>(registro)) return nullptr;
+    return fila >= 0 && fila < arreglados.size() ? static_cast<T*>(arreglados.at(fila)) : nullptr;
+}
+
+KRMConsolaWCtr* consola() {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    return delegado ? delegado->consolaWCtr() : nullptr;
 }
 
 } // namespace
@@ -292,29 +347,62 @@ void KRMContactosVCtr::enlazarTablas() {
     kit::bind::table(contratosTV, matrizContratos.get(),
                      {columna(tr("Title"), QStringLiteral("titulo")),
                       columnaFecha(tr("Signed"), QStringLiteral("fecha_firma")),
-                      columnaFecha(tr("Expires"), QStringLiteral("fecha_vencimiento"))});
+                      columnaFecha(tr("Expires"), QStringLiteral("fecha_vencimiento")),
+                      columna(QString(), QString())});
     kit::bind::table(comprasEncTV, matrizComprasEnc.get(),
                      {columna(tr("Number"), QStringLiteral("numero_comprobante")),
                       columnaFecha(tr("Date"), QStringLiteral("fecha")),
                       columnaMoneda(tr("Total"), QStringLiteral("total")),
-                      columnaMoneda(tr("Balance"), QStringLiteral("saldo"))});
+                      columnaMoneda(tr("Balance"), QStringLiteral("saldo")), columna(QString(), QString())});
     kit::bind::table(comprasDetTV, matrizComprasDet.get(),
                      {columnaFecha(tr("Date"), QStringLiteral("operacion_enc_rel.fecha")),
                       columna(tr("Artwork"), QStringLiteral("obra_rel.nombre")),
                       columna(tr("Copies"), QStringLiteral("cantidad")),
-                      columnaMoneda(tr("Amount"), QStringLiteral("importe"))});
+                      columnaMoneda(tr("Amount"), QStringLiteral("importe")), columna(QString(), QString())});
     kit::bind::table(ventasDetTV, matrizVentasDet.get(),
                      {columnaFecha(tr("Date"), QStringLiteral("operacion_enc_rel.fecha")),
                       columna(tr("Artwork"), QStringLiteral("obra_rel.nombre")),
                       columna(tr("Buyer"), QStringLiteral("operacion_enc_rel.destino_rel.nombreCompleto")),
                       columna(tr("Copies"), QStringLiteral("cantidad")),
-                      columnaMoneda(tr("Amount"), QStringLiteral("importe"))});
+                      columnaMoneda(tr("Amount"), QStringLiteral("importe")), columna(QString(), QString())});
     kit::bind::table(
         ui.prensaTV, matrizPrensa.get(),
         {columnaFecha(tr("Date"), QStringLiteral("fecha")), columna(tr("Medium"), QStringLiteral("medio")),
          columna(tr("Title"), QStringLiteral("nombre")), columna(tr("Author"), QStringLiteral("autor"))});
     for (QTableView* tabla : contactosTV->window()->findChildren<QTableView*>())
         tabla->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The last column of these four holds each row's open button.
+    ponerBotonesAbrir(contratosTV, &KRMContactosVCtr::abrirEditorContrato, tr("Open the contract"));
+    ponerBotonesAbrir(comprasEncTV, &KRMContactosVCtr::abrirEditorFacturaParaOpEnc, tr("Open the invoice"));
+    ponerBotonesAbrir(comprasDetTV, &KRMContactosVCtr::abrirEditorFacturaParaComprasDet,
+                      tr("Open the invoice of this purchase"));
+    ponerBotonesAbrir(ventasDetTV, &KRMContactosVCtr::abrirEditorFacturaParaVentasDet,
+                      tr("Open the invoice of this sale"));
+}
+
+void KRMContactosVCtr::ponerBotonesAbrir(QTableView* tabla, void (KRMContactosVCtr::*accion)(QObject*),
+                                         const QString& ayuda) {
+    QAbstractItemModel* modelo = tabla->model();
+    const int columnaBotones = modelo->columnCount() - 1;
+    new SinOrden(tabla->horizontalHeader(), columnaBotones);
+    // Row widgets go with their rows; only the rows without one get a button.
+    const auto poner = [this, tabla, modelo, columnaBotones, accion, ayuda] {
+        for (int fila = 0; fila < modelo->rowCount(); ++fila) {
+            const QModelIndex indice = modelo->index(fila, columnaBotones);
+            if (tabla->indexWidget(indice)) continue;
+            auto* boton = new QToolButton;
+            boton->setObjectName(QStringLiteral("abrirBtn"));
+            boton->setText(tr("Open"));
+            boton->setToolTip(ayuda);
+            boton->setAutoRaise(true);
+            connect(boton, &QToolButton::clicked, this, [this, boton, accion] { (this->*accion)(boton); });
+            tabla->setIndexWidget(indice, boton);
+        }
+    };
+    connect(modelo, &QAbstractItemModel::rowsInserted, this, poner);
+    connect(modelo, &QAbstractItemModel::modelReset, this, poner);
+    connect(modelo, &QAbstractItemModel::layoutChanged, this, poner);
+    poner();
 }
 
 // Every attribute of the contact a person enters, bound to the list's selection.
@@ -367,9 +455,10 @@ void KRMContactosVCtr::enlazarDetalles() {
     sinTarjeta.nullPlaceholder = tr("Not imported from the address book");
     kit::bind::value(ui.agendaUniqueIdLb, matriz, seleccion("agendaUniqueId"), sinTarjeta);
 
-    // Until the photo wells take their place: the photos as they are.
-    kit::bind::value(ui.cargadorcontacto, matriz, seleccion("fotoMiniaturaNS"));
-    kit::bind::value(ui.cargadorLogo, matrizConfiguracion.get(), seleccion("fotoMiniaturaNS"));
+    cargadorcontacto->setMatrizDeFoto(matrizContactos.get());
+    cargadorcontacto->awakeFromNib();
+    cargadorLogo->setMatrizDeFoto(matrizConfiguracion.get());
+    cargadorLogo->awakeFromNib();
 }
 
 void KRMContactosVCtr::hacerBarra() {
@@ -407,6 +496,8 @@ void KRMContactosVCtr::viewDidLoad() {
     matrizConcursos->setSortDescriptors(porFecha(true));
     matrizPrensa->setSortDescriptors(porFecha(true));
     matrizDisciplinasMae->setSortDescriptors({{QStringLiteral("nombre"), true}});
+    // The settings record, whose photo is the studio's logo.
+    matrizConfiguracion->fetch();
 
     using kit::controllers::observe;
     const struct {
@@ -623,11 +714,13 @@ void KRMContactosVCtr::mostrarPanel(const QString& identificador) {
 
 void KRMContactosVCtr::mostrarGeneral() {
     mostrarPanel(kGeneral);
+    if (cargadorcontacto) cargadorcontacto->recargarFoto();
 }
 
 void KRMContactosVCtr::mostrarSoyYo() {
     ponerFiltro(TipoFiltroContactos::soloYo);
     mostrarPanel(kSoyYo);
+    if (cargadorLogo) cargadorLogo->recargarFoto();
 }
 
 void KRMContactosVCtr::mostrarBiografia() {
@@ -842,6 +935,46 @@ void KRMContactosVCtr::mandarEmail() {
     if (!url) return;
     kit::ui::openUrlOrExplain(*url, tr("No mail program could start the e-mail."), valor.toString().trimmed(),
                               ventana());
+}
+
+void KRMContactosVCtr::abrirEditorContrato(QObject* sender) {
+    if (!qobject_cast<QAbstractButton*>(sender)) return;
+    auto* contrato = registroDeFila<KRMRepresentacionMO>(matrizContratos.get(), filaDe(contratosTV, sender));
+    KRMConsolaWCtr* laConsola = consola();
+    if (!contrato || !laConsola) return;
+    laConsola->mostrarContratos();
+    if (auto* contratos = dynamic_cast<KRMContratosVCtr*>(laConsola->contratosVCtr());
+        contratos && contratos->matrizContratos)
+        contratos->matrizContratos->setSelectedObjects({contrato});
+}
+
+void KRMContactosVCtr::abrirEditorFacturaParaOpEnc(QObject* sender) {
+    auto* factura = registroDeFila<KRMOperacionEncMO>(matrizComprasEnc.get(), filaDe(comprasEncTV, sender));
+    KRMConsolaWCtr* laConsola = consola();
+    if (!factura || !laConsola) return;
+    laConsola->mostrarVentas();
+    laConsola->ventasVCtr()->mostarFacturaDetermianda({factura});
+}
+
+void KRMContactosVCtr::abrirEditorFacturaParaComprasDet(QObject* sender) {
+    abrirEditorFacturaParaDetalle(sender, comprasDetTV, matrizComprasDet.get());
+}
+
+void KRMContactosVCtr::abrirEditorFacturaParaVentasDet(QObject* sender) {
+    abrirEditorFacturaParaDetalle(sender, ventasDetTV, matrizVentasDet.get());
+}
+
+void KRMContactosVCtr::abrirEditorFacturaParaDetalle(QObject* sender, QTableView* tabla,
+                                                     ArrayController* matriz) {
+    auto* linea = registroDeFila<KRMOperacionDetMO>(matriz, filaDe(tabla, sender));
+    KRMConsolaWCtr* laConsola = consola();
+    if (!linea || !laConsola) return;
+    auto* factura = dynamic_cast<KRMOperacionEncMO*>(linea->toOne(QStringLiteral("operacion_enc_rel")));
+    if (!factura) return;
+    laConsola->mostrarVentas();
+    KRMVentasVCtr* ventas = laConsola->ventasVCtr();
+    ventas->mostarFacturaDetermianda({factura});
+    if (ventas->matrizOpDet) ventas->matrizOpDet->setSelectedObjects({linea});
 }
 
 void KRMContactosVCtr::imprimir() {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class KRMAgenda;
+class KRMCargador;
 class KRMContactoMO;
 class KRMContrladorMatrizConFotos;
 class QAbstractButton;
@@ -79,9 +80,9 @@ public:
     QPointer<QTableView> comprasDetTV;
     QPointer<QTableView> ventasDetTV;
     QPointer<KRMAgenda> agenda;
-    // Where the two photo wells go.
-    QPointer<QWidget> cargadorLogo;
-    QPointer<QWidget> cargadorcontacto;
+    // The studio's logo (the settings record's photo) and the selected contact's photo.
+    QPointer<KRMCargador> cargadorLogo;
+    QPointer<KRMCargador> cargadorcontacto;
     QPointer<QAbstractButton> copiarAAgendaBtn;
     QPointer<QAbstractButton> copiarDeAgendaBtn;
     QPointer<QWidget> vistaAccesoriaAgenda;
@@ -157,6 +158,16 @@ public:
     // headers or attachments. Nothing for an address with control characters or none.
     static std::optional<QUrl> urlEmail(const QString& direccion);
 
+    // The record of the row that holds `sender` (a row's open button), selected in the section
+    // that edits it, which the console shows: a contract, a purchase document, or the document of
+    // a purchase or sales line with that line selected.
+    void abrirEditorContrato(QObject* sender);
+    void abrirEditorFacturaParaOpEnc(QObject* sender);
+    void abrirEditorFacturaParaComprasDet(QObject* sender);
+    void abrirEditorFacturaParaVentasDet(QObject* sender);
+    void abrirEditorFacturaParaDetalle(QObject* sender, QTableView* tabla,
+                                       kit::controllers::ArrayController* matriz);
+
     // Printing and saving.
     void imprimir();
     void imprimirCurriculum();
@@ -185,6 +196,9 @@ private:
     void hacerBarra();
     void recargar(QTableView* tabla);
     void seguirContenidoDerivado();
+    // Each row of the table carries a button that sends the action with itself.
+    void ponerBotonesAbrir(QTableView* tabla, void (KRMContactosVCtr::*accion)(QObject*),
+                           const QString& ayuda);
     kit::controllers::ArrayController* matrizDe(const QTableView* tabla) const;
     QWidget* ventana() const;
 
