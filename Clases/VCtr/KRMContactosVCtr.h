@@ -195,7 +195,6 @@ private:
     void enlazarDetalles();
     void hacerBarra();
     void recargar(QTableView* tabla);
-    void seguirContenidoDerivado();
     // Each row of the table carries a button that sends the action with itself.
     void ponerBotonesAbrir(QTableView* tabla, void (KRMContactosVCtr::*accion)(QObject*),
                            const QString& ayuda);
