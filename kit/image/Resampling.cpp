@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -103,9 +104,17 @@ constexpr int kChunk = 256;
 typedef float Floats __attribute__((vector_size(32), aligned(4)));
 typedef int Ints __attribute__((vector_size(32), aligned(4)));
 
-// Rows of floats rounded up to whole vectors; the padding is never written, so it stays zero.
+// Rows of floats rounded up to whole cache lines, so that no vector read straddles two. The padding
+// is never written, so it holds zeros or values an earlier scaling left: finite either way.
 size_t paddedFloats(int width, int channels) {
-    return (size_t(width) * channels + 7) / 8 * 8;
+    return (size_t(width) * channels + 15) / 16 * 16;
+}
+
+// `floats` values in `buffer`, starting on a cache line.
+float* cacheAligned(std::vector<float>& buffer, size_t floats) {
+    buffer.resize(floats + 16);
+    const auto address = reinterpret_cast<std::uintptr_t>(buffer.data());
+    return buffer.data() + (64 - address % 64) % 64 / sizeof(float);
 }
 
 // The buffers of one thread, kept from call to call: fresh ones would cost a page fault a page.
@@ -271,7 +280,7 @@ template <Kind K> [[gnu::always_inline]] inline void scaleBand(const Job& job, i
     const int depth = down.taps + kGroup;
     Scratch& s = scratch();
     if (s.call != job.call || s.nextTop != top) {
-        s.ring.resize(stride * size_t(depth));
+        cacheAligned(s.ring, stride * size_t(depth));
         s.line.resize(stride);
         s.steps.resize(stride);
         s.rows.resize(size_t(down.taps));
@@ -279,7 +288,8 @@ template <Kind K> [[gnu::always_inline]] inline void scaleBand(const Job& job, i
     }
     s.call = job.call;
     s.nextTop = bottom;
-    const auto ringRow = [&](int y) { return s.ring.data() + stride * size_t(y % depth); };
+    float* const ring = cacheAligned(s.ring, stride * size_t(depth));
+    const auto ringRow = [&](int y) { return ring + stride * size_t(y % depth); };
 
     for (int y = top; y < bottom; ++y) {
         const int needed = down.first[y] + down.count[y];
@@ -298,9 +308,9 @@ template <Kind K> [[gnu::always_inline]] inline void scaleBand(const Job& job, i
                 int xb = xa;
                 for (int t = t0; t < t1; ++t)
                     xb = std::max(xb, across.first[t] + across.count[t]);
-                s.columns.resize(size_t(xb - xa) * kGroup * C);
-                readColumns<K>(in, xa, xb, job.tables, s.columns.data());
-                filterAcross<C>(s.columns.data(), xa, across, t0, t1, wide, rows);
+                float* const columns = cacheAligned(s.columns, size_t(xb - xa) * kGroup * C);
+                readColumns<K>(in, xa, xb, job.tables, columns);
+                filterAcross<C>(columns, xa, across, t0, t1, wide, rows);
             }
         }
         for (int k = 0; k < down.count[y]; ++k)
