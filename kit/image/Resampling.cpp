@@ -23,24 +23,21 @@ namespace {
 
 constexpr double kLobes = 3.0;
 
-// The Lanczos weights of x, x + step, x + 2 step, ... into `weights`. The sines step along by
-// turning their angles, which costs a few products where a sine costs many.
+// The Lanczos weights of x, x + step, x + 2 step, ... into `weights`. With θ = πx / 3 the kernel
+// is 3 sin 3θ sin θ / (πx)², and sin 3θ = sin θ (3 − 4 sin² θ); θ steps along by turning, which
+// costs a few products where a sine costs many.
 void lanczosSeries(double x, double step, int count, double* weights) {
     constexpr double kPi = std::numbers::pi;
-    double sinA = std::sin(kPi * x), cosA = std::cos(kPi * x);
-    double sinB = std::sin(kPi * x / kLobes), cosB = std::cos(kPi * x / kLobes);
-    const double sinDA = std::sin(kPi * step), cosDA = std::cos(kPi * step);
-    const double sinDB = std::sin(kPi * step / kLobes), cosDB = std::cos(kPi * step / kLobes);
+    double sinT = std::sin(kPi * x / kLobes), cosT = std::cos(kPi * x / kLobes);
+    const double sinD = std::sin(kPi * step / kLobes), cosD = std::cos(kPi * step / kLobes);
     for (int i = 0; i < count; ++i, x += step) {
         const double px = kPi * x;
         weights[i] = std::abs(x) < 1e-9      ? 1.0
                      : std::abs(x) >= kLobes ? 0.0
-                                             : kLobes * sinA * sinB / (px * px);
-        const double nextA = sinA * cosDA + cosA * sinDA, nextB = sinB * cosDB + cosB * sinDB;
-        cosA = cosA * cosDA - sinA * sinDA;
-        cosB = cosB * cosDB - sinB * sinDB;
-        sinA = nextA;
-        sinB = nextB;
+                                             : kLobes * sinT * sinT * (3 - 4 * sinT * sinT) / (px * px);
+        const double next = sinT * cosD + cosT * sinD;
+        cosT = cosT * cosD - sinT * sinD;
+        sinT = next;
     }
 }
 
