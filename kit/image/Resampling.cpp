@@ -171,6 +171,23 @@ void readColumns(const uchar* const* rows, int xa, int xb, const LinearLight::Ta
         }
 }
 
+// Row r's pixel from the vectors of eight just stored at `sums`, in pieces that each lie within one
+// vector: a read across two waits until both stores are done.
+template <int C> [[gnu::always_inline]] inline void copyPixel(const float* sums, int r, float* to) {
+    const float* from = sums + r * C;
+    if constexpr (C == 3) {
+        if (r * C % 8 == 7) {
+            to[0] = from[0];
+            std::memcpy(to + 1, from + 1, 2 * sizeof(float));
+        } else {
+            std::memcpy(to, from, 2 * sizeof(float));
+            to[2] = from[2];
+        }
+    } else {
+        std::memcpy(to, from, C * sizeof(float));
+    }
+}
+
 // Target pixels t0..t1-1 of `rows` rows, from the columns read from source column `firstColumn` on.
 // Even and odd taps are summed apart, so that each sum waits less for the one before.
 template <int C>
@@ -196,10 +213,10 @@ template <int C>
             *reinterpret_cast<Floats*>(sums + 8 * v) = even[v] + odd[v];
         if (rows == kGroup) {
             for (int r = 0; r < kGroup; ++r)
-                std::memcpy(wide[r] + size_t(t) * C, sums + r * C, C * sizeof(float));
+                copyPixel<C>(sums, r, wide[r] + size_t(t) * C);
         } else {
             for (int r = 0; r < rows; ++r)
-                std::memcpy(wide[r] + size_t(t) * C, sums + r * C, C * sizeof(float));
+                copyPixel<C>(sums, r, wide[r] + size_t(t) * C);
         }
     }
 }
