@@ -23,23 +23,33 @@ namespace {
 
 constexpr double kLobes = 3.0;
 
-// The Lanczos weights of x, x + step, x + 2 step, ... into `weights`. With θ = πx / 3 the kernel
-// is 3 sin 3θ sin θ / (πx)², and sin 3θ = sin θ (3 − 4 sin² θ); θ steps along by turning, which
-// costs a few products where a sine costs many.
-void lanczosSeries(double x, double step, int count, double* weights) {
-    constexpr double kPi = std::numbers::pi;
-    double sinT = std::sin(kPi * x / kLobes), cosT = std::cos(kPi * x / kLobes);
-    const double sinD = std::sin(kPi * step / kLobes), cosD = std::cos(kPi * step / kLobes);
-    for (int i = 0; i < count; ++i, x += step) {
-        const double px = kPi * x;
-        weights[i] = std::abs(x) < 1e-9      ? 1.0
-                     : std::abs(x) >= kLobes ? 0.0
-                                             : kLobes * sinT * sinT * (3 - 4 * sinT * sinT) / (px * px);
-        const double next = sinT * cosD + cosT * sinD;
-        cosT = cosT * cosD - sinT * sinD;
-        sinT = next;
+// The Lanczos weights of x, x + step, x + 2 step, ... With θ = πx / 3 the kernel is
+// 3 sin 3θ sin θ / (πx)², and sin 3θ = sin θ (3 − 4 sin² θ); θ steps along by turning, which costs
+// a few products where a sine costs many.
+class LanczosSeries {
+public:
+    explicit LanczosSeries(double step)
+        : step_(step)
+        , sinD_(std::sin(std::numbers::pi * step / kLobes))
+        , cosD_(std::cos(std::numbers::pi * step / kLobes)) {}
+
+    void weigh(double x, int count, double* weights) const {
+        constexpr double kPi = std::numbers::pi;
+        double sinT = std::sin(kPi * x / kLobes), cosT = std::cos(kPi * x / kLobes);
+        for (int i = 0; i < count; ++i, x += step_) {
+            const double px = kPi * x;
+            weights[i] = std::abs(x) < 1e-9      ? 1.0
+                         : std::abs(x) >= kLobes ? 0.0
+                                                 : kLobes * sinT * sinT * (3 - 4 * sinT * sinT) / (px * px);
+            const double next = sinT * cosD_ + cosT * sinD_;
+            cosT = cosT * cosD_ - sinT * sinD_;
+            sinT = next;
+        }
     }
-}
+
+private:
+    double step_, sinD_, cosD_;
+};
 
 // For every target pixel, the first source pixel it reads, how many it reads and their weights.
 struct Filter {
@@ -61,6 +71,7 @@ Filter makeFilter(int sourceLength, int targetLength) {
     filter.count.resize(targetLength);
     filter.weights.resize(size_t(targetLength) * filter.taps);
     std::vector<double> raw(filter.taps);
+    const LanczosSeries series(1.0 / stretch);
     for (int t = 0; t < targetLength; ++t) {
         // Pixel centres sit at half-integers in both grids.
         const double centre = (t + 0.5) / scale;
@@ -71,15 +82,16 @@ Filter makeFilter(int sourceLength, int targetLength) {
             ++first;
         while (last > first && std::abs(last + 0.5 - centre) >= support)
             --last;
-        lanczosSeries((first + 0.5 - centre) / stretch, 1.0 / stretch, last - first + 1, raw.data());
+        series.weigh((first + 0.5 - centre) / stretch, last - first + 1, raw.data());
         double sum = 0;
         for (int s = first; s <= last; ++s)
             sum += raw[s - first];
         filter.first[t] = first;
         filter.count[t] = last - first + 1;
         float* weights = &filter.weights[size_t(t) * filter.taps];
+        const double scaleToOne = 1 / sum;
         for (int s = first; s <= last; ++s)
-            weights[s - first] = float(raw[s - first] / sum);
+            weights[s - first] = float(raw[s - first] * scaleToOne);
     }
     return filter;
 }
