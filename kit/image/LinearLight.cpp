@@ -10,9 +10,7 @@ namespace kit::image {
 
 namespace {
 
-// Linear values are quantised to 16 bits before encoding: fine enough that 8-bit values round-trip
-// and 16-bit gradients stay smooth.
-constexpr int kEncodeSteps = 65535;
+constexpr int kEncodeSteps = LinearLight::kEncodeSteps;
 
 double toLinear(double encoded) {
     return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
@@ -22,13 +20,13 @@ double toEncoded(double linear) {
     return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
 }
 
-struct Tables {
+struct Built {
     std::array<float, 256> decode8;
     std::vector<float> decode16 = std::vector<float>(65536);
     std::vector<uchar> encode8 = std::vector<uchar>(kEncodeSteps + 1);
     std::vector<quint16> encode16 = std::vector<quint16>(kEncodeSteps + 1);
 
-    Tables() {
+    Built() {
         for (int i = 0; i < 256; ++i)
             decode8[i] = float(toLinear(i / 255.0));
         for (int i = 0; i < 65536; ++i)
@@ -41,19 +39,17 @@ struct Tables {
     }
 };
 
-const Tables& tables() {
-    static const Tables built;
-    return built;
-}
-
-// Also sends NaN to 0, which a plain clamp would pass through.
-int step(float value) {
-    if (!(value > 0.0f)) return 0;
-    if (value >= 1.0f) return kEncodeSteps;
-    return int(value * kEncodeSteps + 0.5f);
+const Built& built() {
+    static const Built tables;
+    return tables;
 }
 
 } // namespace
+
+LinearLight::Tables LinearLight::tables() {
+    const Built& t = built();
+    return {t.decode8.data(), t.decode16.data(), t.encode8.data(), t.encode16.data()};
+}
 
 bool LinearLight::isDeep(const QImage& image) {
     return image.depth() > 32 || image.format() == QImage::Format_Grayscale16 ||
@@ -68,20 +64,20 @@ QImage LinearLight::workingCopy(const QImage& image) {
 }
 
 float LinearLight::decode8(uchar encoded) {
-    return tables().decode8[encoded];
+    return built().decode8[encoded];
 }
 float LinearLight::decode16(quint16 encoded) {
-    return tables().decode16[encoded];
+    return built().decode16[encoded];
 }
 uchar LinearLight::encode8(float linear) {
-    return tables().encode8[step(linear)];
+    return built().encode8[encodeStep(linear)];
 }
 quint16 LinearLight::encode16(float linear) {
-    return tables().encode16[step(linear)];
+    return built().encode16[encodeStep(linear)];
 }
 
 void LinearLight::readRow(const QImage& image, int y, float* rgba) {
-    const Tables& t = tables();
+    const Built& t = built();
     const int width = image.width();
     if (image.format() == QImage::Format_RGBA64) {
         const auto* in = reinterpret_cast<const QRgba64*>(image.constScanLine(y));
@@ -104,20 +100,21 @@ void LinearLight::readRow(const QImage& image, int y, float* rgba) {
 }
 
 void LinearLight::writeRow(const float* rgba, QImage& image, int y) {
-    const Tables& t = tables();
+    const Built& t = built();
     const int width = image.width();
     if (image.format() == QImage::Format_RGBA64) {
         auto* out = reinterpret_cast<QRgba64*>(image.scanLine(y));
         for (int x = 0; x < width; ++x, rgba += 4)
-            out[x] = qRgba64(t.encode16[step(rgba[0])], t.encode16[step(rgba[1])], t.encode16[step(rgba[2])],
-                             quint16(step(rgba[3])));
+            out[x] = qRgba64(t.encode16[encodeStep(rgba[0])], t.encode16[encodeStep(rgba[1])],
+                             t.encode16[encodeStep(rgba[2])], quint16(encodeStep(rgba[3])));
         return;
     }
     auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
     const bool opaque = image.format() == QImage::Format_RGB32;
     for (int x = 0; x < width; ++x, rgba += 4) {
-        const int alpha = opaque ? 255 : (step(rgba[3]) * 255 + kEncodeSteps / 2) / kEncodeSteps;
-        out[x] = qRgba(t.encode8[step(rgba[0])], t.encode8[step(rgba[1])], t.encode8[step(rgba[2])], alpha);
+        const int alpha = opaque ? 255 : (encodeStep(rgba[3]) * 255 + kEncodeSteps / 2) / kEncodeSteps;
+        out[x] = qRgba(t.encode8[encodeStep(rgba[0])], t.encode8[encodeStep(rgba[1])],
+                       t.encode8[encodeStep(rgba[2])], alpha);
     }
 }
 

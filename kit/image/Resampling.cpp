@@ -2,21 +2,20 @@
 
 #include "kit/image/LinearLight.h"
 
+#include <QRgba64>
+#include <QRunnable>
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <numbers>
-#include <thread>
 #include <vector>
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kit::image {
 
@@ -24,13 +23,33 @@ namespace {
 
 constexpr double kLobes = 3.0;
 
-double lanczos(double x) {
-    x = std::abs(x);
-    if (x < 1e-9) return 1.0;
-    if (x >= kLobes) return 0.0;
-    const double px = std::numbers::pi * x;
-    return kLobes * std::sin(px) * std::sin(px / kLobes) / (px * px);
-}
+// The Lanczos weights of x, x + step, x + 2 step, ... With θ = πx / 3 the kernel is
+// 3 sin 3θ sin θ / (πx)², and sin 3θ = sin θ (3 − 4 sin² θ); θ steps along by turning, which costs
+// a few products where a sine costs many.
+class LanczosSeries {
+public:
+    explicit LanczosSeries(double step)
+        : step_(step)
+        , sinD_(std::sin(std::numbers::pi * step / kLobes))
+        , cosD_(std::cos(std::numbers::pi * step / kLobes)) {}
+
+    void weigh(double x, int count, double* weights) const {
+        constexpr double kPi = std::numbers::pi;
+        double sinT = std::sin(kPi * x / kLobes), cosT = std::cos(kPi * x / kLobes);
+        for (int i = 0; i < count; ++i, x += step_) {
+            const double px = kPi * x;
+            weights[i] = std::abs(x) < 1e-9      ? 1.0
+                         : std::abs(x) >= kLobes ? 0.0
+                                                 : kLobes * sinT * sinT * (3 - 4 * sinT * sinT) / (px * px);
+            const double next = sinT * cosD_ + cosT * sinD_;
+            cosT = cosT * cosD_ - sinT * sinD_;
+            sinT = next;
+        }
+    }
+
+private:
+    double step_, sinD_, cosD_;
+};
 
 // For every target pixel, the first source pixel it reads, how many it reads and their weights.
 struct Filter {
@@ -38,10 +57,8 @@ struct Filter {
     std::vector<int> first;
     std::vector<int> count;
     std::vector<float> weights; // `taps` slots per target pixel
-    std::vector<float> spread;  // the same, each weight four times: one for every channel
 
     const float* weightsOf(int target) const { return &weights[size_t(target) * taps]; }
-    const float* spreadOf(int target) const { return &spread[size_t(target) * taps * 4]; }
 };
 
 Filter makeFilter(int sourceLength, int targetLength) {
@@ -54,6 +71,7 @@ Filter makeFilter(int sourceLength, int targetLength) {
     filter.count.resize(targetLength);
     filter.weights.resize(size_t(targetLength) * filter.taps);
     std::vector<double> raw(filter.taps);
+    const LanczosSeries series(1.0 / stretch);
     for (int t = 0; t < targetLength; ++t) {
         // Pixel centres sit at half-integers in both grids.
         const double centre = (t + 0.5) / scale;
@@ -64,176 +82,280 @@ Filter makeFilter(int sourceLength, int targetLength) {
             ++first;
         while (last > first && std::abs(last + 0.5 - centre) >= support)
             --last;
+        series.weigh((first + 0.5 - centre) / stretch, last - first + 1, raw.data());
         double sum = 0;
-        for (int s = first; s <= last; ++s) {
-            raw[s - first] = lanczos((s + 0.5 - centre) / stretch);
+        for (int s = first; s <= last; ++s)
             sum += raw[s - first];
-        }
         filter.first[t] = first;
         filter.count[t] = last - first + 1;
         float* weights = &filter.weights[size_t(t) * filter.taps];
+        const double scaleToOne = 1 / sum;
         for (int s = first; s <= last; ++s)
-            weights[s - first] = float(raw[s - first] / sum);
+            weights[s - first] = float(raw[s - first] * scaleToOne);
     }
-    filter.spread.resize(filter.weights.size() * 4);
-    for (size_t i = 0; i < filter.weights.size(); ++i)
-        std::fill_n(&filter.spread[i * 4], 4, filter.weights[i]);
     return filter;
 }
 
-void premultiply(std::vector<float>& row) {
-    for (size_t i = 0; i < row.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            row[i + c] *= row[i + 3];
+// How the working copy holds a pixel, and what the passes carry for it: opaque pictures leave alpha
+// out, the others carry it with the colour premultiplied.
+enum class Kind { Opaque, Alpha8, Deep };
+
+template <Kind K> constexpr int kChannels = K == Kind::Opaque ? 3 : 4;
+
+// The pass across filters eight source rows at once, laid out column by column, so that one weight
+// scales a whole column of them and a column is a few whole vectors.
+constexpr int kGroup = 8;
+// Target columns filtered from one decoded stretch of the source: its columns stay in cache.
+constexpr int kChunk = 256;
+
+// Eight floats anywhere in memory. The kernels below are written once and built twice, for any
+// x86-64 processor and for those with AVX2 and FMA, where the compiler fuses `a += w * b`.
+typedef float Floats __attribute__((vector_size(32), aligned(4)));
+typedef int Ints __attribute__((vector_size(32), aligned(4)));
+
+// Rows of floats rounded up to whole cache lines, so that no vector read straddles two. The padding
+// is never written, so it holds zeros or values an earlier scaling left: finite either way.
+size_t paddedFloats(int width, int channels) {
+    return (size_t(width) * channels + 15) / 16 * 16;
 }
 
-void unpremultiply(std::vector<float>& row) {
-    for (size_t i = 0; i < row.size(); i += 4) {
-        const float alpha = row[i + 3];
-        for (int c = 0; c < 3; ++c)
-            row[i + c] = alpha > 1e-6f ? row[i + c] / alpha : 0.0f;
+// `floats` values in `buffer`, starting on a cache line.
+float* cacheAligned(std::vector<float>& buffer, size_t floats) {
+    buffer.resize(floats + 16);
+    const auto address = reinterpret_cast<std::uintptr_t>(buffer.data());
+    return buffer.data() + (64 - address % 64) % 64 / sizeof(float);
+}
+
+// The buffers of one thread, kept from call to call: fresh ones would cost a page fault a page.
+struct Scratch {
+    std::vector<float> columns, ring, line;
+    std::vector<int> steps;
+    std::vector<const float*> rows;
+    // Where the rows of the last step ended, so that the next one goes on from there.
+    quint64 call = 0;
+    int nextTop = -1;
+    int produced = 0;
+};
+
+Scratch& scratch() {
+    thread_local Scratch kept;
+    return kept;
+}
+
+struct Job {
+    quint64 call; // tells one scaling from the next
+    const QImage& source;
+    const Filter& across;
+    const Filter& down;
+    uchar* resultBits;
+    qsizetype resultLine;
+    int width;
+    LinearLight::Tables tables;
+};
+
+// Columns xa..xb-1 of eight rows in linear light, premultiplied, column by column.
+template <Kind K>
+void readColumns(const uchar* const* rows, int xa, int xb, const LinearLight::Tables& t, float* columns) {
+    constexpr int C = kChannels<K>;
+    for (int x = xa; x < xb; ++x)
+        for (int r = 0; r < kGroup; ++r, columns += C) {
+            if constexpr (K == Kind::Deep) {
+                const QRgba64 pixel = reinterpret_cast<const QRgba64*>(rows[r])[x];
+                const float alpha = pixel.alpha() / 65535.0f;
+                columns[0] = t.decode16[pixel.red()] * alpha;
+                columns[1] = t.decode16[pixel.green()] * alpha;
+                columns[2] = t.decode16[pixel.blue()] * alpha;
+                columns[3] = alpha;
+            } else {
+                const QRgb pixel = reinterpret_cast<const QRgb*>(rows[r])[x];
+                if constexpr (K == Kind::Opaque) {
+                    columns[0] = t.decode8[qRed(pixel)];
+                    columns[1] = t.decode8[qGreen(pixel)];
+                    columns[2] = t.decode8[qBlue(pixel)];
+                } else {
+                    const float alpha = qAlpha(pixel) / 255.0f;
+                    columns[0] = t.decode8[qRed(pixel)] * alpha;
+                    columns[1] = t.decode8[qGreen(pixel)] * alpha;
+                    columns[2] = t.decode8[qBlue(pixel)] * alpha;
+                    columns[3] = alpha;
+                }
+            }
+        }
+}
+
+// Row r's pixel from the vectors of eight just stored at `sums`, in pieces that each lie within one
+// vector: a read across two waits until both stores are done.
+template <int C> [[gnu::always_inline]] inline void copyPixel(const float* sums, int r, float* to) {
+    const float* from = sums + r * C;
+    if constexpr (C == 3) {
+        if (r * C % 8 == 7) {
+            to[0] = from[0];
+            std::memcpy(to + 1, from + 1, 2 * sizeof(float));
+        } else {
+            std::memcpy(to, from, 2 * sizeof(float));
+            to[2] = from[2];
+        }
+    } else {
+        std::memcpy(to, from, C * sizeof(float));
     }
 }
 
-// out[t] = Σ weight × in[first + k], four channels a pixel; `out` holds 4 × targets floats.
-// One pixel's four channels are one vector, and four pixels are summed side by side, each in its
-// own order, so that no sum waits for the one before.
-void resamplePixel(const float* in, const Filter& filter, float* out, int t) {
-    const float* source = in + size_t(filter.first[t]) * 4;
-#if defined(__SSE2__)
-    const float* spread = filter.spreadOf(t);
-    __m128 sum = _mm_setzero_ps();
-    for (int k = 0; k < filter.count[t]; ++k, source += 4, spread += 4)
-        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(spread), _mm_loadu_ps(source)));
-    _mm_storeu_ps(out + 4 * size_t(t), sum);
-#else
-    const float* weights = filter.weightsOf(t);
-    float sum[4] = {0, 0, 0, 0};
-    for (int k = 0; k < filter.count[t]; ++k, source += 4)
-        for (int c = 0; c < 4; ++c)
-            sum[c] += weights[k] * source[c];
-    std::copy(sum, sum + 4, out + 4 * size_t(t));
-#endif
-}
-
-void resampleRow(const float* in, const Filter& filter, float* out, int targets) {
-    int t = 0;
-#if defined(__SSE2__)
-    for (; t + 4 <= targets; t += 4) {
-        const int count = filter.count[t];
-        if (filter.count[t + 1] != count || filter.count[t + 2] != count || filter.count[t + 3] != count) {
-            for (int p = t; p < t + 4; ++p)
-                resamplePixel(in, filter, out, p);
-            continue;
+// Target pixels t0..t1-1 of `rows` rows, from the columns read from source column `firstColumn` on.
+// Even and odd taps are summed apart, so that each sum waits less for the one before.
+template <int C>
+[[gnu::always_inline]] inline void filterAcross(const float* columns, int firstColumn, const Filter& across,
+                                                int t0, int t1, float* const* wide, int rows) {
+    constexpr int kColumn = kGroup * C;
+    for (int t = t0; t < t1; ++t) {
+        const float* source = columns + size_t(across.first[t] - firstColumn) * kColumn;
+        const float* weights = across.weightsOf(t);
+        const int count = across.count[t];
+        Floats even[C] = {}, odd[C] = {};
+        int k = 0;
+        for (; k + 2 <= count; k += 2, source += 2 * kColumn)
+            for (int v = 0; v < C; ++v) {
+                even[v] += weights[k] * *reinterpret_cast<const Floats*>(source + 8 * v);
+                odd[v] += weights[k + 1] * *reinterpret_cast<const Floats*>(source + kColumn + 8 * v);
+            }
+        if (k < count)
+            for (int v = 0; v < C; ++v)
+                even[v] += weights[k] * *reinterpret_cast<const Floats*>(source + 8 * v);
+        float sums[kColumn];
+        for (int v = 0; v < C; ++v)
+            *reinterpret_cast<Floats*>(sums + 8 * v) = even[v] + odd[v];
+        if (rows == kGroup) {
+            for (int r = 0; r < kGroup; ++r)
+                copyPixel<C>(sums, r, wide[r] + size_t(t) * C);
+        } else {
+            for (int r = 0; r < rows; ++r)
+                copyPixel<C>(sums, r, wide[r] + size_t(t) * C);
         }
-        const float* source[4];
-        const float* spread[4];
-        __m128 sum[4];
-        for (int p = 0; p < 4; ++p) {
-            source[p] = in + size_t(filter.first[t + p]) * 4;
-            spread[p] = filter.spreadOf(t + p);
-            sum[p] = _mm_setzero_ps();
-        }
-        for (int k = 0; k < count; ++k)
-            for (int p = 0; p < 4; ++p)
-                sum[p] = _mm_add_ps(
-                    sum[p], _mm_mul_ps(_mm_loadu_ps(spread[p] + 4 * k), _mm_loadu_ps(source[p] + 4 * k)));
-        for (int p = 0; p < 4; ++p)
-            _mm_storeu_ps(out + 4 * size_t(t + p), sum[p]);
     }
-#endif
-    for (; t < targets; ++t)
-        resamplePixel(in, filter, out, t);
 }
 
-// line = Σ weights[k] × rows[k], `floats` values each, summed in the order of k.
-void blendRows(const float* const* rows, const float* weights, int count, float* line, size_t floats) {
-#if defined(__SSE2__)
-    // Eight vectors at a time, so that each weight and row is fetched once for all of them.
-    constexpr size_t kBlock = 32;
+// line = Σ weights[k] × rows[k], `floats` values each (whole vectors), in the order of k.
+[[gnu::always_inline]] inline void blendRows(const float* const* rows, const float* weights, int count,
+                                             float* line, size_t floats) {
+    // Eight vectors at a time, so that each weight is fetched once for all of them.
+    constexpr size_t kBlock = 64;
     size_t i = 0;
     for (; i + kBlock <= floats; i += kBlock) {
-        __m128 sum[kBlock / 4];
-        for (__m128& s : sum)
-            s = _mm_setzero_ps();
+        Floats sum[kBlock / 8] = {};
         for (int k = 0; k < count; ++k) {
-            const __m128 weight = _mm_set1_ps(weights[k]);
             const float* row = rows[k] + i;
-            for (size_t v = 0; v < kBlock / 4; ++v)
-                sum[v] = _mm_add_ps(sum[v], _mm_mul_ps(weight, _mm_loadu_ps(row + 4 * v)));
+            for (size_t v = 0; v < kBlock / 8; ++v)
+                sum[v] += weights[k] * *reinterpret_cast<const Floats*>(row + 8 * v);
         }
-        for (size_t v = 0; v < kBlock / 4; ++v)
-            _mm_storeu_ps(line + i + 4 * v, sum[v]);
+        for (size_t v = 0; v < kBlock / 8; ++v)
+            *reinterpret_cast<Floats*>(line + i + 8 * v) = sum[v];
     }
-    for (; i < floats; i += 4) {
-        __m128 sum = _mm_setzero_ps();
+    for (; i < floats; i += 8) {
+        Floats sum = {};
         for (int k = 0; k < count; ++k)
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(weights[k]), _mm_loadu_ps(rows[k] + i)));
-        _mm_storeu_ps(line + i, sum);
+            sum += weights[k] * *reinterpret_cast<const Floats*>(rows[k] + i);
+        *reinterpret_cast<Floats*>(line + i) = sum;
     }
-#else
-    std::fill(line, line + floats, 0.0f);
-    for (int k = 0; k < count; ++k)
-        for (size_t i = 0; i < floats; ++i)
-            line[i] += weights[k] * rows[k][i];
-#endif
+}
+
+// One target row from its linear, premultiplied floats: colour divided by alpha again, every value
+// at its encoding step, then the steps looked up.
+template <Kind K>
+[[gnu::always_inline]] inline void writeLine(float* line, int* steps, size_t floats,
+                                             const LinearLight::Tables& t, uchar* out, int width) {
+    const Floats zero = {}, one = zero + 1.0f;
+    for (size_t i = 0; i < floats; i += 8) {
+        Floats value = *reinterpret_cast<const Floats*>(line + i);
+        if constexpr (K != Kind::Opaque) {
+            const Floats alpha = __builtin_shuffle(value, Ints{3, 3, 3, 3, 7, 7, 7, 7});
+            const Floats colour = alpha > 1e-6f ? value / alpha : zero;
+            value = Ints{0, 0, 0, 1, 0, 0, 0, 1} ? value : colour;
+        }
+        // The same clamp as encodeStep: NaN fails both comparisons and goes to 0.
+        value = value > zero ? value : zero;
+        value = value < one ? value : one;
+        *reinterpret_cast<Ints*>(steps + i) =
+            __builtin_convertvector(value * float(LinearLight::kEncodeSteps) + 0.5f, Ints);
+    }
+    constexpr int C = kChannels<K>;
+    for (int x = 0; x < width; ++x, steps += C) {
+        if constexpr (K == Kind::Opaque) {
+            reinterpret_cast<QRgb*>(out)[x] =
+                qRgb(t.encode8[steps[0]], t.encode8[steps[1]], t.encode8[steps[2]]);
+        } else if constexpr (K == Kind::Alpha8) {
+            const int alpha = (steps[3] * 255 + LinearLight::kEncodeSteps / 2) / LinearLight::kEncodeSteps;
+            reinterpret_cast<QRgb*>(out)[x] =
+                qRgba(t.encode8[steps[0]], t.encode8[steps[1]], t.encode8[steps[2]], alpha);
+        } else {
+            reinterpret_cast<QRgba64*>(out)[x] =
+                qRgba64(t.encode16[steps[0]], t.encode16[steps[1]], t.encode16[steps[2]], quint16(steps[3]));
+        }
+    }
+}
+
+// Target rows top..bottom-1. Source rows are filtered across eight at a time into a ring of rows
+// just deep enough for the filter down, and each target row is blended from the ring and encoded
+// as soon as its source rows are there, so that the rows stay in cache. A step that starts where
+// the thread's last one ended goes on with its ring.
+template <Kind K> [[gnu::always_inline]] inline void scaleBand(const Job& job, int top, int bottom) {
+    constexpr int C = kChannels<K>;
+    const Filter& across = job.across;
+    const Filter& down = job.down;
+    const int width = job.width;
+    const int sourceHeight = job.source.height();
+    const size_t stride = paddedFloats(width, C);
+    const int depth = down.taps + kGroup;
+    Scratch& s = scratch();
+    if (s.call != job.call || s.nextTop != top) {
+        cacheAligned(s.ring, stride * size_t(depth));
+        s.line.resize(stride);
+        s.steps.resize(stride);
+        s.rows.resize(size_t(down.taps));
+        s.produced = down.first[top];
+    }
+    s.call = job.call;
+    s.nextTop = bottom;
+    float* const ring = cacheAligned(s.ring, stride * size_t(depth));
+    const auto ringRow = [&](int y) { return ring + stride * size_t(y % depth); };
+
+    for (int y = top; y < bottom; ++y) {
+        const int needed = down.first[y] + down.count[y];
+        for (; s.produced < needed; s.produced += kGroup) {
+            // A last group short of eight rows reads its last row again and keeps only its own.
+            const int rows = std::min(kGroup, sourceHeight - s.produced);
+            const uchar* in[kGroup];
+            float* wide[kGroup];
+            for (int r = 0; r < kGroup; ++r) {
+                in[r] = job.source.constScanLine(s.produced + std::min(r, rows - 1));
+                wide[r] = ringRow(s.produced + r);
+            }
+            for (int t0 = 0; t0 < width; t0 += kChunk) {
+                const int t1 = std::min(width, t0 + kChunk);
+                const int xa = across.first[t0];
+                int xb = xa;
+                for (int t = t0; t < t1; ++t)
+                    xb = std::max(xb, across.first[t] + across.count[t]);
+                float* const columns = cacheAligned(s.columns, size_t(xb - xa) * kGroup * C);
+                readColumns<K>(in, xa, xb, job.tables, columns);
+                filterAcross<C>(columns, xa, across, t0, t1, wide, rows);
+            }
+        }
+        for (int k = 0; k < down.count[y]; ++k)
+            s.rows[size_t(k)] = ringRow(down.first[y] + k);
+        blendRows(s.rows.data(), down.weightsOf(y), down.count[y], s.line.data(), stride);
+        writeLine<K>(s.line.data(), s.steps.data(), stride, job.tables, job.resultBits + job.resultLine * y,
+                     width);
+    }
+}
+
+using BandWork = void (*)(const Job&, int, int);
+
+template <Kind K> void scaleBandPortable(const Job& job, int top, int bottom) {
+    scaleBand<K>(job, top, bottom);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#define KIT_IMAGE_FMA 1
-// The same sums with fused multiply-adds and eight lanes, on processors that have them.
-__attribute__((target("avx2,fma"))) void resampleRowFma(const float* in, const Filter& filter, float* out,
-                                                        int targets) {
-    int t = 0;
-    for (; t + 4 <= targets; t += 4) {
-        const int count = filter.count[t];
-        if (filter.count[t + 1] != count || filter.count[t + 2] != count || filter.count[t + 3] != count) {
-            for (int p = t; p < t + 4; ++p)
-                resamplePixel(in, filter, out, p);
-            continue;
-        }
-        const float* source[4];
-        const float* spread[4];
-        __m128 sum[4];
-        for (int p = 0; p < 4; ++p) {
-            source[p] = in + size_t(filter.first[t + p]) * 4;
-            spread[p] = filter.spreadOf(t + p);
-            sum[p] = _mm_setzero_ps();
-        }
-        for (int k = 0; k < count; ++k)
-            for (int p = 0; p < 4; ++p)
-                sum[p] =
-                    _mm_fmadd_ps(_mm_loadu_ps(spread[p] + 4 * k), _mm_loadu_ps(source[p] + 4 * k), sum[p]);
-        for (int p = 0; p < 4; ++p)
-            _mm_storeu_ps(out + 4 * size_t(t + p), sum[p]);
-    }
-    for (; t < targets; ++t)
-        resamplePixel(in, filter, out, t);
-}
-
-__attribute__((target("avx2,fma"))) void blendRowsFma(const float* const* rows, const float* weights,
-                                                      int count, float* line, size_t floats) {
-    constexpr size_t kBlock = 32;
-    size_t i = 0;
-    for (; i + kBlock <= floats; i += kBlock) {
-        __m256 sum[kBlock / 8];
-        for (__m256& s : sum)
-            s = _mm256_setzero_ps();
-        for (int k = 0; k < count; ++k) {
-            const __m256 weight = _mm256_set1_ps(weights[k]);
-            const float* row = rows[k] + i;
-            for (size_t v = 0; v < kBlock / 8; ++v)
-                sum[v] = _mm256_fmadd_ps(weight, _mm256_loadu_ps(row + 8 * v), sum[v]);
-        }
-        for (size_t v = 0; v < kBlock / 8; ++v)
-            _mm256_storeu_ps(line + i + 8 * v, sum[v]);
-    }
-    for (; i < floats; i += 4) {
-        __m128 sum = _mm_setzero_ps();
-        for (int k = 0; k < count; ++k)
-            sum = _mm_fmadd_ps(_mm_set1_ps(weights[k]), _mm_loadu_ps(rows[k] + i), sum);
-        _mm_storeu_ps(line + i, sum);
-    }
+template <Kind K> __attribute__((target("avx2,fma"))) void scaleBandFma(const Job& job, int top, int bottom) {
+    scaleBand<K>(job, top, bottom);
 }
 
 bool hasFma() {
@@ -242,49 +364,119 @@ bool hasFma() {
 }
 #endif
 
-// The buffers of one worker, kept from band to band: fresh ones would cost a page fault a page.
-struct Scratch {
-    std::unique_ptr<float[]> wide; // values are written before they are read: never cleared
-    size_t wideFloats = 0;
-    std::vector<float> sourceRow, line;
-    std::vector<const float*> rows;
-    QImage band;
+template <Kind K> BandWork bandWork() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasFma()) return scaleBandFma<K>;
+#endif
+    return scaleBandPortable<K>;
+}
 
-    float* wideOf(size_t floats) {
-        if (floats > wideFloats) {
-            wide.reset(new float[floats]);
-            wideFloats = floats;
-        }
-        return wide.get();
+// A runner handed to a thread of the pool.
+class Helper final : public QRunnable {
+public:
+    Helper(const std::function<void(int)>& work, int index, QSemaphore& finished)
+        : work_(work)
+        , index_(index)
+        , finished_(finished) {
+        setAutoDelete(false);
     }
+    void run() override {
+        work_(index_);
+        finished_.release();
+    }
+
+private:
+    const std::function<void(int)>& work_;
+    const int index_;
+    QSemaphore& finished_;
 };
 
-// Runs work(top, bottom) over bands of the target rows, spread over the processor's cores when there
-// is enough to do. A band is at most 64 rows, so that its source rows stay in cache, and there are
-// a few bands a core, so that the cores finish together.
-void forEachBand(int rows, qint64 cost, const std::function<void(int, int, Scratch&)>& work) {
+// The rows one thread has left, front and back in one word, so that its owner taking steps from
+// the front and another thread taking the back half never both get a row.
+class Share {
+public:
+    void set(int front, int back) { rows_.store(pack(front, back)); }
+    // The next `step` rows from the front; false when none are left.
+    bool takeFront(int step, int& top, int& bottom) {
+        quint64 now = rows_.load();
+        for (;;) {
+            const int front = int(now >> 32), back = int(now & 0xFFFFFFFFu);
+            if (front >= back) return false;
+            if (rows_.compare_exchange_weak(now, pack(std::min(back, front + step), back))) {
+                top = front;
+                bottom = std::min(back, front + step);
+                return true;
+            }
+        }
+    }
+    // The back half, at least `step` rows (or all that are left); false when none are left.
+    bool takeBack(int step, int& top, int& bottom) {
+        quint64 now = rows_.load();
+        for (;;) {
+            const int front = int(now >> 32), back = int(now & 0xFFFFFFFFu);
+            if (front >= back) return false;
+            const int middle = std::max(front, std::min(back - step, front + (back - front) / 2));
+            if (rows_.compare_exchange_weak(now, pack(front, middle))) {
+                top = middle;
+                bottom = back;
+                return true;
+            }
+        }
+    }
+    int left() const {
+        const quint64 now = rows_.load();
+        return std::max(0, int(now & 0xFFFFFFFFu) - int(now >> 32));
+    }
+
+private:
+    static quint64 pack(int front, int back) { return quint64(quint32(front)) << 32 | quint32(back); }
+    std::atomic<quint64> rows_{0};
+};
+
+// Runs work(top, bottom) over the target rows on the shared thread pool, the calling thread working
+// too, when there is enough to do. Each thread goes down rows of its own in small steps, so that
+// it reads the source rows between two steps only once; a thread that runs out takes the back half
+// of the largest share left, so that the threads finish together even on a busy machine.
+void forEachStep(int rows, qint64 cost, const std::function<void(int, int)>& work) {
     constexpr qint64 kCostPerThread = 4'000'000;
-    constexpr int kMostRows = 64;
     constexpr int kFewestRows = 16;
-    constexpr int kBandsPerThread = 4;
-    const int threads = int(std::min<qint64>({(rows + kFewestRows - 1) / kFewestRows,
-                                              std::max(1u, std::thread::hardware_concurrency()),
-                                              std::max<qint64>(1, cost / kCostPerThread)}));
-    const int bandRows = std::clamp((rows + threads * kBandsPerThread - 1) / (threads * kBandsPerThread),
-                                    kFewestRows, kMostRows);
-    const int bands = (rows + bandRows - 1) / bandRows;
-    std::atomic<int> next{0};
-    const auto run = [&] {
-        Scratch scratch;
-        for (int band = next++; band < bands; band = next++)
-            work(band * bandRows, std::min(rows, (band + 1) * bandRows), scratch);
+    constexpr int kStep = 8;
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    const int threads =
+        int(std::min<qint64>({(rows + kFewestRows - 1) / kFewestRows, std::max(1, pool->maxThreadCount()),
+                              std::max<qint64>(1, cost / kCostPerThread)}));
+    if (threads <= 1) {
+        work(0, rows);
+        return;
+    }
+    std::vector<Share> shares(static_cast<size_t>(threads));
+    for (int t = 0; t < threads; ++t)
+        shares[size_t(t)].set(int(qint64(rows) * t / threads), int(qint64(rows) * (t + 1) / threads));
+    const std::function<void(int)> run = [&](int index) {
+        Share& own = shares[size_t(index)];
+        for (;;) {
+            int top = 0, bottom = 0;
+            while (own.takeFront(kStep, top, bottom))
+                work(top, bottom);
+            Share* largest = nullptr;
+            for (Share& other : shares)
+                if (other.left() > (largest ? largest->left() : 0)) largest = &other;
+            if (!largest) return;
+            if (largest->takeBack(kStep, top, bottom)) own.set(top, bottom);
+        }
     };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(run);
-    run();
-    for (std::thread& helper : helpers)
-        helper.join();
+    QSemaphore finished;
+    std::vector<std::unique_ptr<Helper>> helpers;
+    for (int t = 1; t < threads; ++t) {
+        helpers.push_back(std::make_unique<Helper>(run, t, finished));
+        pool->start(helpers.back().get());
+    }
+    run(0);
+    // Helpers the pool has not started yet have nothing left to do: every share is empty.
+    int started = 0;
+    for (const std::unique_ptr<Helper>& helper : helpers)
+        started += !pool->tryTake(helper.get());
+    finished.acquire(started);
 }
 
 } // namespace
@@ -292,62 +484,23 @@ void forEachBand(int rows, qint64 cost, const std::function<void(int, int, Scrat
 QImage scaledLanczos(const QImage& image, const QSize& size) {
     if (image.isNull() || size.isEmpty()) return {};
     const QImage source = LinearLight::workingCopy(image);
-    const int width = size.width();
-    const Filter across = makeFilter(source.width(), width);
-    const Filter down = makeFilter(source.height(), size.height());
-    const bool opaque = !source.hasAlphaChannel();
-    auto resample = resampleRow;
-    auto blend = blendRows;
-#ifdef KIT_IMAGE_FMA
-    if (hasFma()) {
-        resample = resampleRowFma;
-        blend = blendRowsFma;
-    }
-#endif
-
     QImage result(size, source.format());
     if (result.isNull()) return {};
     result.setDotsPerMeterX(source.dotsPerMeterX());
     result.setDotsPerMeterY(source.dotsPerMeterY());
-    uchar* const resultBits = result.bits();
-    const qsizetype resultLine = result.bytesPerLine();
 
-    // Bands of target rows, each made from the source rows it needs: across first, into premultiplied
-    // linear rows of the target width, then down. A band's rows stay in cache, and bands run in parallel.
-    const size_t rowFloats = size_t(width) * 4;
-    forEachBand(size.height(), qint64(source.height()) * width * across.taps,
-                [&](int top, int bottom, Scratch& scratch) {
-                    const int firstSource = down.first[top];
-                    int lastSource = firstSource;
-                    for (int y = top; y < bottom; ++y)
-                        lastSource = std::max(lastSource, down.first[y] + down.count[y] - 1);
-
-                    std::vector<float>& sourceRow = scratch.sourceRow;
-                    sourceRow.resize(size_t(source.width()) * 4);
-                    float* const wide = scratch.wideOf(rowFloats * size_t(lastSource - firstSource + 1));
-                    for (int y = firstSource; y <= lastSource; ++y) {
-                        LinearLight::readRow(source, y, sourceRow.data());
-                        if (!opaque) premultiply(sourceRow);
-                        resample(sourceRow.data(), across, wide + rowFloats * size_t(y - firstSource), width);
-                    }
-
-                    if (scratch.band.size() != QSize(width, bottom - top))
-                        scratch.band = QImage(width, bottom - top, source.format());
-                    QImage& rows = scratch.band;
-                    std::vector<float>& line = scratch.line;
-                    line.resize(rowFloats);
-                    std::vector<const float*>& rowsOf = scratch.rows;
-                    rowsOf.resize(size_t(down.taps));
-                    for (int y = top; y < bottom; ++y) {
-                        for (int k = 0; k < down.count[y]; ++k)
-                            rowsOf[size_t(k)] = wide + rowFloats * size_t(down.first[y] + k - firstSource);
-                        blend(rowsOf.data(), down.weightsOf(y), down.count[y], line.data(), rowFloats);
-                        unpremultiply(line);
-                        LinearLight::writeRow(line.data(), rows, y - top);
-                        std::memcpy(resultBits + resultLine * y, rows.constScanLine(y - top),
-                                    size_t(rows.bytesPerLine()));
-                    }
-                });
+    const Filter across = makeFilter(source.width(), size.width());
+    const Filter down = makeFilter(source.height(), size.height());
+    static std::atomic<quint64> calls{0};
+    const Job job{++calls,       source,
+                  across,        down,
+                  result.bits(), result.bytesPerLine(),
+                  size.width(),  LinearLight::tables()};
+    const BandWork band = source.format() == QImage::Format_RGBA64 ? bandWork<Kind::Deep>()
+                          : source.hasAlphaChannel()               ? bandWork<Kind::Alpha8>()
+                                                                   : bandWork<Kind::Opaque>();
+    forEachStep(size.height(), qint64(source.height()) * size.width() * across.taps,
+                [&](int top, int bottom) { band(job, top, bottom); });
     return result;
 }
 

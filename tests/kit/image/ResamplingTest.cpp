@@ -2,18 +2,117 @@
 
 #include "kit/image/Resampling.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 using namespace image_fixtures;
 
 namespace {
 
-double linear(int encoded) {
-    const double c = encoded / 255.0;
+double linear(double c) {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double linear(int encoded) {
+    return linear(encoded / 255.0);
+}
+
+double encoded(double linear) {
+    linear = std::clamp(linear, 0.0, 1.0);
+    return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+}
+
+// The filter written out plainly in doubles, one output value at a time: the source pixels within
+// three lobes (widened by the reduction) of the target pixel's centre, weighted and renormalised.
+struct Taps {
+    int first = 0;
+    std::vector<double> weights;
+};
+
+std::vector<Taps> tapsOf(int from, int to) {
+    const double scale = double(to) / from, stretch = std::max(1.0, 1 / scale);
+    std::vector<Taps> all(static_cast<size_t>(to));
+    for (int t = 0; t < to; ++t) {
+        const double centre = (t + 0.5) / scale;
+        Taps& taps = all[size_t(t)];
+        taps.first = -1;
+        double sum = 0;
+        for (int s = 0; s < from; ++s) {
+            const double x = (s + 0.5 - centre) / stretch;
+            if (std::abs(x) >= 3) continue;
+            const double px = std::numbers::pi * x;
+            const double w = std::abs(x) < 1e-9 ? 1 : 3 * std::sin(px) * std::sin(px / 3) / (px * px);
+            if (taps.first < 0) taps.first = s;
+            taps.weights.push_back(w);
+            sum += w;
+        }
+        for (double& w : taps.weights)
+            w /= sum;
+    }
+    return all;
+}
+
+// Red, green, blue and alpha of the scaled picture, each in [0, 1] and encoded.
+std::vector<double> plainlyScaled(const QImage& image, const QSize& size) {
+    const int w = image.width(), h = image.height();
+    std::vector<double> premultiplied(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgba64 pixel = image.pixelColor(x, y).rgba64();
+            const double alpha = pixel.alpha() / 65535.0;
+            double* out = &premultiplied[(size_t(y) * w + x) * 4];
+            out[0] = linear(pixel.red() / 65535.0) * alpha;
+            out[1] = linear(pixel.green() / 65535.0) * alpha;
+            out[2] = linear(pixel.blue() / 65535.0) * alpha;
+            out[3] = alpha;
+        }
+    const std::vector<Taps> across = tapsOf(w, size.width()), down = tapsOf(h, size.height());
+    std::vector<double> wide(size_t(size.width()) * h * 4, 0.0);
+    for (int y = 0; y < h; ++y)
+        for (int t = 0; t < size.width(); ++t)
+            for (size_t k = 0; k < across[size_t(t)].weights.size(); ++k)
+                for (int c = 0; c < 4; ++c)
+                    wide[(size_t(y) * size.width() + t) * 4 + c] +=
+                        across[size_t(t)].weights[k] *
+                        premultiplied[(size_t(y) * w + across[size_t(t)].first + k) * 4 + c];
+    std::vector<double> result(size_t(size.width()) * size.height() * 4, 0.0);
+    for (int t = 0; t < size.height(); ++t)
+        for (int x = 0; x < size.width(); ++x) {
+            double* out = &result[(size_t(t) * size.width() + x) * 4];
+            for (size_t k = 0; k < down[size_t(t)].weights.size(); ++k)
+                for (int c = 0; c < 4; ++c)
+                    out[c] += down[size_t(t)].weights[k] *
+                              wide[((down[size_t(t)].first + k) * size.width() + x) * 4 + c];
+            const double alpha = std::clamp(out[3], 0.0, 1.0);
+            for (int c = 0; c < 3; ++c)
+                out[c] = alpha > 1e-6 ? encoded(out[c] / out[3]) : 0;
+            out[3] = alpha;
+        }
+    return result;
+}
+
+// A photo's smooth shading under fine grain, with hard edges, and alpha that varies when asked for.
+QImage grainy(const QSize& size, QImage::Format format) {
+    QImage image(size, format);
+    QRandomGenerator grain(11);
+    const bool alpha = image.hasAlphaChannel();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const int noise = int(grain.bounded(41)) - 20;
+            image.setPixelColor(
+                x, y,
+                QColor::fromRgba64(std::clamp(x * 65535 / size.width() + noise * 64, 0, 65535),
+                                   ((x / 7 + y / 5) % 2) * 50000 + int(grain.bounded(4000)),
+                                   std::clamp(y * 65535 / size.height() - noise * 96, 0, 65535),
+                                   alpha ? (x * 131 + y * 977) % 65536 : 65535));
+        }
+    return image;
 }
 
 } // namespace
@@ -72,6 +171,50 @@ TEST(Resampling, AStepEdgeRingsOnlyALittle) {
         }
         EXPECT_GT(lowest, darkLinear - 0.13 * height);
         EXPECT_LT(highest, lightLinear + 0.13 * height);
+    }
+}
+
+// Every value within a level of the same filter worked out plainly, whether the picture is opaque,
+// transparent or deep, reduced or enlarged, and large enough to be scaled in steps on several threads.
+TEST(Resampling, MatchesTheFilterWorkedOutPlainly) {
+    struct Case {
+        const char* what;
+        QSize from, to;
+        QImage::Format format;
+        double tolerance; // in 8-bit levels
+    };
+    const Case cases[] = {
+        {"opaque, reduced on several threads", {1300, 1000}, {520, 403}, QImage::Format_RGB32, 1},
+        {"transparent, reduced one way and enlarged the other",
+         {97, 61},
+         {40, 150},
+         QImage::Format_ARGB32,
+         1},
+        {"deep and transparent", {64, 48}, {150, 21}, QImage::Format_RGBA64, 0.05},
+        {"to one pixel", {30, 20}, {1, 1}, QImage::Format_RGB32, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage source = grainy(c.from, c.format);
+        const QImage result = kit::image::scaledLanczos(source, c.to);
+        ASSERT_EQ(result.size(), c.to);
+        EXPECT_EQ(result.hasAlphaChannel(), source.hasAlphaChannel());
+        const std::vector<double> expected = plainlyScaled(source, c.to);
+        double worst = 0;
+        for (int y = 0; y < c.to.height(); ++y)
+            for (int x = 0; x < c.to.width(); ++x) {
+                const QRgba64 pixel = result.pixelColor(x, y).rgba64();
+                const double* want = &expected[(size_t(y) * c.to.width() + x) * 4];
+                const double alpha = pixel.alpha() / 65535.0;
+                worst = std::max(worst, std::abs(alpha - want[3]) * 255);
+                // Colour under (nearly) no coverage is not defined.
+                if (alpha < 0.02) continue;
+                const double got[3] = {pixel.red() / 65535.0, pixel.green() / 65535.0,
+                                       pixel.blue() / 65535.0};
+                for (int ch = 0; ch < 3; ++ch)
+                    worst = std::max(worst, std::abs(got[ch] - want[ch]) * 255);
+            }
+        EXPECT_LE(worst, c.tolerance);
     }
 }
 
