@@ -6,13 +6,13 @@
 // Prints both ratios.
 
 #include "store/QORImagenes.h"
+#include "support/Photos.h"
 
 #include "kit/image/Resampling.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QRandomGenerator>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -23,22 +23,6 @@
 namespace {
 
 constexpr int kRounds = 9;
-
-// Smooth gradients with fine grain, as a photo has.
-QImage photoLike(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator grain(7);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int noise = int(grain.bounded(9)) - 4;
-            line[x] = qRgb(std::clamp(x * 255 / width + noise, 0, 255),
-                           std::clamp(y * 255 / height - noise, 0, 255),
-                           std::clamp(((x / 40) ^ (y / 40)) % 256 + noise, 0, 255));
-        }
-    }
-    return image;
-}
 
 // Milliseconds of one run, the median of the rounds.
 double timed(const std::function<void()>& step) {
@@ -66,7 +50,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication qt(argc, argv);
 
-    const QImage preview = photoLike(1600, 1200);
+    const QImage preview = bench_support::photoLike(7, QSize(1600, 1200));
     const QVariantMap step{{"exposicion", 0.4f},
                            {"brillo", 0.05f},
                            {"contraste", 1.2f},
@@ -77,7 +61,7 @@ int main(int argc, char** argv) {
         keep(preview.convertToFormat(QImage::Format_RGBA32FPx4).convertToFormat(QImage::Format_RGB32));
     });
 
-    const QImage photo = photoLike(6000, 4000);
+    const QImage photo = bench_support::photoLike(7, QSize(6000, 4000));
     const QSize half(3000, 2000);
     const double lanczos = timed([&] { keep(kit::image::scaledLanczos(photo, half)); });
     const double smooth =

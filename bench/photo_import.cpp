@@ -13,6 +13,7 @@
 
 #include "support/LaunchedStudio.h"
 #include "support/Memory.h"
+#include "support/Photos.h"
 
 #include "store/KRMMO.h"
 
@@ -46,24 +47,6 @@ constexpr QSize k12Megapixels(4032, 3024);
 constexpr int kRounds = 7;
 // The JPEG imports take tens of milliseconds, where a busy machine's noise weighs most.
 constexpr int kQuickRounds = 25;
-
-// A picture with the smooth gradients and fine grain of a photo, so neither encoder has it easy.
-QImage photoLike(const QSize& size) {
-    const int width = size.width();
-    const int height = size.height();
-    QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator grain(24);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int noise = int(grain.bounded(9)) - 4;
-            line[x] = qRgb(std::clamp(x * 255 / width + noise, 0, 255),
-                           std::clamp(y * 255 / height - noise, 0, 255),
-                           std::clamp(((x / 40) ^ (y / 40)) % 256 + noise, 0, 255));
-        }
-    }
-    return image;
-}
 
 void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
@@ -209,12 +192,12 @@ int main(int argc, char** argv) {
     const QString p3 = sources + "/display-p3.jpg";
     const QString heic = sources + "/phone.heic";
     {
-        QImage picture = photoLike(k24Megapixels);
+        QImage picture = bench_support::photoLike(24, k24Megapixels);
         write(picture, jpeg, "jpeg", 92);
         write(picture, png, "png", -1);
         picture.setColorSpace(QColorSpace::DisplayP3);
         write(picture, p3, "jpeg", 92);
-        writeHeic(photoLike(k12Megapixels), heic);
+        writeHeic(bench_support::photoLike(24, k12Megapixels), heic);
     }
     const auto tidyDirect = [&] {
         QDir(direct).removeRecursively();

@@ -27,7 +27,7 @@ QImage photoLike(int seed, const QSize& size) {
         for (int x = 0; x < image.width(); ++x) {
             const int noise = int(grain.bounded(9)) - 4;
             line[x] = qRgb(std::clamp(x * 255 / w + noise, 0, 255), std::clamp(y * 255 / h - noise, 0, 255),
-                           std::clamp((seed * 40 + (x / 40) * 7) % 256 + noise, 0, 255));
+                           std::clamp((seed * 40 + ((x / 40) ^ (y / 40))) % 256 + noise, 0, 255));
         }
     }
     return image;
