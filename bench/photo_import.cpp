@@ -27,7 +27,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <libheif/heif.h>
