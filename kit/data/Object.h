@@ -54,6 +54,7 @@ public:
     // "@count", "@sum.k", "@max.k", "@min.k", "@avg.k" over a to-many collection; "string" of an
     // AttributedText; a key of a QVariantMap.
     QVariant valueForKeyPath(const QString& keyPath) const override;
+    const Object* asRecord() const override { return this; }
     void setValueForKeyPath(const QString& keyPath, const QVariant& value);
 
     // How the records of one entity and class hold `key`, for readers of many records that look it

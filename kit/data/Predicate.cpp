@@ -653,7 +653,7 @@ void prepareComparison(Node& node) {
 
 bool Predicate::evaluate(const KeyValueCoding& object) const {
     if (!valid_) return false;
-    const Object* record = dynamic_cast<const Object*>(&object);
+    const Object* record = object.asRecord();
     // Only records of a context are sure to have an entity to walk.
     return !root_ || evaluateNode(*root_, Subject{object, record && record->context() ? record : nullptr});
 }
@@ -664,6 +664,17 @@ QString Predicate::format() const {
 }
 
 int compareValues(const QVariant& a, const QVariant& b) {
+    // Sort keys are mostly integers or texts of one type: compared in place, as order() would.
+    if (a.metaType() == b.metaType()) {
+        if (a.metaType().id() == QMetaType::LongLong)
+            return sign(*static_cast<const qint64*>(a.constData()),
+                        *static_cast<const qint64*>(b.constData()));
+        if (a.metaType().id() == QMetaType::QString) {
+            const int c = static_cast<const QString*>(a.constData())
+                              ->compare(*static_cast<const QString*>(b.constData()));
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+    }
     const Kind kindA = kindOf(a);
     const Kind kindB = kindOf(b);
     if (kindA != kindB) // absent first; values of different kinds never compare, so they sort by kind
