@@ -596,6 +596,12 @@ QString formatNode(const Node& node) {
     return text + u' ' + formatOperand(node.right);
 }
 
+void collectReads(const Node& node, std::vector<const Node*>& reads) {
+    if (node.kind == Node::Kind::Comparison && node.left.walkable) reads.push_back(&node);
+    for (const auto& child : node.children)
+        collectReads(*child, reads);
+}
+
 } // namespace
 
 Predicate Predicate::parse(const QString& format, const QVariantList& arguments, Error* error) {
@@ -604,7 +610,11 @@ Predicate Predicate::parse(const QString& format, const QVariantList& arguments,
     Predicate predicate;
     if (PredicateLexer(format).tokenize(tokens, failure))
         predicate.root_ = PredicateParser(tokens, arguments).parse(failure);
-    if (!predicate.root_) {
+    if (predicate.root_) {
+        auto reads = std::make_shared<std::vector<const Node*>>();
+        collectReads(*predicate.root_, *reads);
+        predicate.reads_ = std::move(reads);
+    } else {
         predicate.valid_ = false;
         setError(error, Error{QStringLiteral("kit.predicate"), failure.code,
                               QStringLiteral("The filter cannot be read: %1 at position %2.")
@@ -653,9 +663,20 @@ void prepareComparison(Node& node) {
 
 bool Predicate::evaluate(const KeyValueCoding& object) const {
     if (!valid_) return false;
-    const Object* record = object.asRecord();
+    if (!root_) return true;
     // Only records of a context are sure to have an entity to walk.
-    return !root_ || evaluateNode(*root_, Subject{object, record && record->context() ? record : nullptr});
+    const Object* record = object.asRecord();
+    if (record && !record->context()) record = nullptr;
+    if (record) {
+        // The stored values to compare lie apart in memory: asking for them all at once lets the
+        // waits for them overlap.
+        for (const Node* read : *reads_) {
+            const Object::KeySlot slot = read->left.steps.front()->slotIn(*record);
+            if (slot.kind == Object::KeySlot::Kind::Attribute)
+                __builtin_prefetch(&record->attributeAt(slot.index));
+        }
+    }
+    return evaluateNode(*root_, Subject{object, record});
 }
 
 QString Predicate::format() const {

@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
 
 namespace kit::data {
 
@@ -45,6 +46,8 @@ public:
 
 private:
     std::shared_ptr<const Node> root_;
+    // The comparisons that read a record's key path, whose first values are fetched together.
+    std::shared_ptr<const std::vector<const Node*>> reads_;
     bool valid_ = true;
 };
 
