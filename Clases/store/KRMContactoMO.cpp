@@ -50,9 +50,9 @@ KRMContactoMO::KeyDependencies KRMContactoMO::keyDependencies() const {
 
 QVariant KRMContactoMO::nombreCompleto() const {
     // Here an empty text counts as missing.
-    const QString n = KRMMO::value("nombre").toString();
-    const QString a = KRMMO::value("apellido").toString();
-    const QString e = KRMMO::value("empresaNombre").toString();
+    const QString n = KRMMO::value(QStringLiteral("nombre")).toString();
+    const QString a = KRMMO::value(QStringLiteral("apellido")).toString();
+    const QString e = KRMMO::value(QStringLiteral("empresaNombre")).toString();
     QString persona;
     if (!n.isEmpty() && !a.isEmpty())
         persona = a + QStringLiteral(", ") + n;
@@ -62,16 +62,16 @@ QVariant KRMContactoMO::nombreCompleto() const {
         persona = a;
     if (e.isEmpty()) return persona.isEmpty() ? QVariant() : QVariant(persona);
     if (persona.isEmpty()) return e;
-    const QVariant esEmpresa = KRMMO::value("esEmpresa");
+    const QVariant esEmpresa = KRMMO::value(QStringLiteral("esEmpresa"));
     if (!esEmpresa.isValid()) return {};
     return esEmpresa.toBool() ? e + u'(' + persona + u')' : persona + u'(' + e + u')';
 }
 
 QVariant KRMContactoMO::nombreComun() const {
     // Here an empty text counts as present.
-    const QVariant n = KRMMO::value("nombre");
-    const QVariant a = KRMMO::value("apellido");
-    const QVariant e = KRMMO::value("empresaNombre");
+    const QVariant n = KRMMO::value(QStringLiteral("nombre"));
+    const QVariant a = KRMMO::value(QStringLiteral("apellido"));
+    const QVariant e = KRMMO::value(QStringLiteral("empresaNombre"));
     QVariant persona;
     if (n.isValid() && a.isValid())
         persona = n.toString() + u' ' + a.toString();
@@ -81,7 +81,7 @@ QVariant KRMContactoMO::nombreComun() const {
         persona = a;
     if (!e.isValid()) return persona;
     if (!persona.isValid()) return e;
-    const QVariant esEmpresa = KRMMO::value("esEmpresa");
+    const QVariant esEmpresa = KRMMO::value(QStringLiteral("esEmpresa"));
     if (!esEmpresa.isValid()) return {};
     return esEmpresa.toBool() ? e : persona;
 }

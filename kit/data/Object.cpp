@@ -299,6 +299,24 @@ QVariant Object::value(const QString& key) const {
     return {};
 }
 
+Object::KeySlot Object::keySlot(const QString& key) const {
+    if (!entity_ || classKeys().affectedBy.contains(key)) return {};
+    if (const AttributeDescription* attribute = entity_->attribute(key))
+        return {KeySlot::Kind::Attribute, attribute->index};
+    if (const RelationshipDescription* relationship = entity_->relationship(key);
+        relationship && !relationship->toMany)
+        return {KeySlot::Kind::ToOne, relationship->index};
+    return {};
+}
+
+QVariant Object::attributeAt(int index) const {
+    return attributeValue(entity_->attributes[size_t(index)]);
+}
+
+Object* Object::toOneAt(int index) const {
+    return toOne_[size_t(index)];
+}
+
 void Object::setValue(const QString& key, const QVariant& value) {
     if (!entity_ || !context_) {
         writeDiagnostic(

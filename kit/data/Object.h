@@ -55,7 +55,20 @@ public:
     // "@count", "@sum.k", "@max.k", "@min.k", "@avg.k" over a to-many collection; "string" of an
     // AttributedText; a key of a QVariantMap.
     QVariant valueForKeyPath(const QString& keyPath) const override;
+    const Object* asRecord() const override { return this; }
     void setValueForKeyPath(const QString& keyPath, const QVariant& value);
+
+    // How the records of one entity and class hold `key`, for readers of many records that look it
+    // up once (predicates): a stored attribute or to-one relationship read in place, or value() for
+    // the rest. A record class that answers a stored key itself declares it in keyDependencies(),
+    // which sends it through value().
+    struct KeySlot {
+        enum class Kind : quint8 { Value, Attribute, ToOne } kind = Kind::Value;
+        int index = -1;
+    };
+    KeySlot keySlot(const QString& key) const;
+    QVariant attributeAt(int index) const; // of a KeySlot::Attribute: what value() answers
+    Object* toOneAt(int index) const;      // of a KeySlot::ToOne
 
     // Relationships, typed.
     Object* toOne(const QString& key) const;

@@ -1,7 +1,9 @@
 #include "kit/data/Predicate.h"
 
+#include "kit/data/AttributedText.h"
 #include "kit/data/Decimal.h"
 #include "kit/data/Numbers.h"
+#include "kit/data/Object.h"
 #include "kit/data/PredicateLexer.h"
 #include "kit/data/PredicateNode.h"
 #include "kit/data/PredicateParser.h"
@@ -286,13 +288,152 @@ bool holds(const Node& node, const QVariant& left, const QVariant& right) {
     return false;
 }
 
-QVariant valueOf(const Node::Operand& operand, const KeyValueCoding& object) {
-    return operand.isKeyPath ? object.valueForKeyPath(operand.keyPath) : operand.value;
+// What a predicate is evaluated against; a record of a context is walked step by step.
+struct Subject {
+    const KeyValueCoding& object;
+    const Object* record;
+};
+
+// A value read at a key path: in place in a record when it can be, otherwise held here.
+struct Reading {
+    const QVariant* value = nullptr; // at `held` or in a record
+    QVariant held;
+    bool plainOf = false; // `value` is an attributed text whose "string" was asked for
+
+    Reading(const Reading&) = delete;
+    Reading() = default;
+    void hold(QVariant v) {
+        held = std::move(v);
+        value = &held;
+    }
+};
+
+// Reads an operand's key path. A record's steps are found once per entity: stored values are read
+// in place, everything else through value(); no splitting, hashing or casting per object. The last
+// step "string" of an attributed text gives the attributed text itself with plainOf set.
+void readKeyPath(const Node::Operand& operand, const Subject& subject, Reading& reading) {
+    if (!subject.record || !operand.walkable)
+        return reading.hold(subject.object.valueForKeyPath(operand.keyPath));
+    const Object* record = subject.record;
+    const size_t last = operand.steps.size() - 1;
+    for (size_t i = 0;; ++i) {
+        const Node::KeyStep& step = *operand.steps[i];
+        const Object::KeySlot slot = step.slotIn(*record);
+        const QVariant* value = nullptr;
+        if (slot.kind == Object::KeySlot::Kind::ToOne) {
+            Object* next = record->toOneAt(slot.index);
+            if (i == last) return reading.hold(next ? QVariant::fromValue(next) : QVariant());
+            if (!next) return reading.hold({});
+            record = next;
+            continue;
+        }
+        reading.hold(slot.kind == Object::KeySlot::Kind::Attribute ? record->attributeAt(slot.index)
+                                                                   : record->value(step.key));
+        value = reading.value;
+        if (i == last) {
+            reading.value = value;
+            return;
+        }
+        if (value->metaType() == QMetaType::fromType<Object*>()) {
+            record = *static_cast<Object* const*>(value->constData());
+            if (!record) return reading.hold({});
+            continue;
+        }
+        if (!value->isValid()) return reading.hold({});
+        if (i + 1 == last && value->metaType() == QMetaType::fromType<AttributedText>() &&
+            operand.steps[last]->key == u"string") {
+            reading.value = value;
+            reading.plainOf = true;
+            return;
+        }
+        return reading.hold(subject.object.valueForKeyPath(operand.keyPath)); // lists, maps and the like
+    }
 }
 
-bool evaluateComparison(const Node& node, const KeyValueCoding& object) {
-    const QVariant left = valueOf(node.left, object);
-    const QVariant right = valueOf(node.right, object);
+QVariant valueOf(const Node::Operand& operand, const Subject& subject) {
+    if (!operand.isKeyPath) return operand.value;
+    Reading reading;
+    readKeyPath(operand, subject, reading);
+    if (reading.plainOf) return static_cast<const AttributedText*>(reading.value->constData())->string();
+    return *reading.value;
+}
+
+char16_t asciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c;
+}
+
+// Where the folded needle matches the text at `at`: 1, 0, or -1 when a character that is not plain
+// ASCII takes part (folding may then make it match, as the Kelvin sign matches "k").
+int asciiFoldedAt(QStringView text, qsizetype at, QStringView needle) {
+    for (qsizetype j = 0; j < needle.size(); ++j) {
+        const char16_t c = text[at + j].unicode();
+        if (c >= 0x80) return -1;
+        if (asciiLower(c) != needle[j].unicode()) return 0;
+    }
+    return 1;
+}
+
+// A text operator with the needle folded to ASCII lower case, or nothing when the text needs the
+// full folding.
+std::optional<bool> asciiFoldedMatch(Node::Operator op, QStringView text, QStringView needle) {
+    const qsizetype room = text.size() - needle.size();
+    if (room < 0) return false;
+    if (op == Node::Operator::BeginsWith || op == Node::Operator::EndsWith) {
+        const int at = asciiFoldedAt(text, op == Node::Operator::BeginsWith ? 0 : room, needle);
+        return at < 0 ? std::nullopt : std::optional<bool>(at == 1);
+    }
+    if (needle.isEmpty()) return true;
+    const char16_t first = needle[0].unicode();
+    for (qsizetype i = 0; i <= room; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) return std::nullopt;
+        if (asciiLower(c) != first) continue;
+        const int at = asciiFoldedAt(text, i, needle);
+        if (at != 0) return at < 0 ? std::nullopt : std::optional<bool>(true);
+    }
+    return false;
+}
+
+bool textMatches(Node::Operator op, QStringView text, QStringView other, Qt::CaseSensitivity cs) {
+    if (op == Node::Operator::BeginsWith) return text.startsWith(other, cs);
+    if (op == Node::Operator::EndsWith) return text.endsWith(other, cs);
+    return text.contains(other, cs);
+}
+
+// contains, beginswith or endswith against a bound text, read in place: the same answers as
+// holds() with no copy of either text.
+bool holdsText(const Node& node, const Subject& subject) {
+    Reading reading;
+    readKeyPath(node.left, subject, reading);
+    QString plain;
+    QStringView text;
+    if (reading.plainOf) {
+        plain = static_cast<const AttributedText*>(reading.value->constData())->string();
+        text = plain;
+    } else if (reading.value->metaType().id() == QMetaType::QString) {
+        text = *static_cast<const QString*>(reading.value->constData());
+    } else {
+        return false; // only texts contain, begin or end with texts
+    }
+    switch (node.textMatch) {
+    case Node::TextMatch::AsciiFolded:
+        if (const std::optional<bool> matched = asciiFoldedMatch(node.op, text, node.needle)) return *matched;
+        [[fallthrough]];
+    case Node::TextMatch::IgnoringCase:
+        return textMatches(node.op, text, *static_cast<const QString*>(node.right.value.constData()),
+                           Qt::CaseInsensitive);
+    case Node::TextMatch::Exact:
+        return textMatches(node.op, text, node.needle, Qt::CaseSensitive);
+    case Node::TextMatch::General:
+        break;
+    }
+    return false;
+}
+
+bool evaluateComparison(const Node& node, const Subject& subject) {
+    if (node.textMatch != Node::TextMatch::General) return holdsText(node, subject);
+    const QVariant left = valueOf(node.left, subject);
+    const QVariant right = valueOf(node.right, subject);
     if (node.quantifier == Node::Quantifier::None) return holds(node, left, right);
     // An absent collection is an empty one; a single value is no collection at all.
     const Kind kind = kindOf(left);
@@ -312,9 +453,9 @@ bool evaluateComparison(const Node& node, const KeyValueCoding& object) {
     return false;
 }
 
-bool evaluateNode(const Node& node, const KeyValueCoding& object) {
+bool evaluateNode(const Node& node, const Subject& subject) {
     const auto evaluateChild = [&](const std::shared_ptr<const Node>& child) {
-        return evaluateNode(*child, object);
+        return evaluateNode(*child, subject);
     };
     switch (node.kind) {
     case Node::Kind::True:
@@ -326,11 +467,25 @@ bool evaluateNode(const Node& node, const KeyValueCoding& object) {
     case Node::Kind::Or:
         return std::any_of(node.children.begin(), node.children.end(), evaluateChild);
     case Node::Kind::Not:
-        return !evaluateNode(*node.children.front(), object);
+        return !evaluateNode(*node.children.front(), subject);
     case Node::Kind::Comparison:
-        return evaluateComparison(node, object);
+        return evaluateComparison(node, subject);
     }
     return false;
+}
+
+bool isPlainAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+void prepareOperand(Node::Operand& operand) {
+    if (!operand.isKeyPath) return;
+    const QStringList keys = operand.keyPath.split(u'.');
+    operand.walkable =
+        std::none_of(keys.begin(), keys.end(), [](const QString& key) { return key.startsWith(u'@'); });
+    if (!operand.walkable) return;
+    for (const QString& key : keys)
+        operand.steps.push_back(std::make_unique<Node::KeyStep>(key));
 }
 
 QString quoted(const QString& text) {
@@ -462,9 +617,49 @@ Predicate Predicate::parse(const QString& format, const QVariantList& arguments,
     return predicate;
 }
 
+Object::KeySlot Node::KeyStep::slotIn(const Object& record) const {
+    const EntityDescription* entity = &record.entity();
+    const std::type_info* type = &typeid(record);
+    const Found* last = found_.load(std::memory_order_acquire);
+    if (last && last->entity == entity && last->type == type) return last->slot;
+    auto fresh = std::make_unique<const Found>(Found{entity, type, record.keySlot(key)});
+    const Object::KeySlot slot = fresh->slot;
+    const std::lock_guard lock(keptLock_);
+    if (kept_.size() < 16) { // a step that meets many entities in turn looks its key up each time
+        found_.store(fresh.get(), std::memory_order_release);
+        kept_.push_back(std::move(fresh));
+    }
+    return slot;
+}
+
+void prepareComparison(Node& node) {
+    prepareOperand(node.left);
+    prepareOperand(node.right);
+    const bool textOperator = node.op == Node::Operator::Contains || node.op == Node::Operator::BeginsWith ||
+                              node.op == Node::Operator::EndsWith;
+    if (!textOperator || !node.left.isKeyPath || node.right.isKeyPath ||
+        node.quantifier != Node::Quantifier::None || node.diacriticInsensitive ||
+        node.right.value.metaType().id() != QMetaType::QString)
+        return;
+    const QString needle = node.right.value.toString();
+    if (!node.caseInsensitive) {
+        node.textMatch = Node::TextMatch::Exact;
+        node.needle = needle;
+    } else if (!needle.isEmpty() && isPlainAscii(needle)) { // an empty one: Qt's rules for null texts
+        node.textMatch = Node::TextMatch::AsciiFolded;
+        node.needle = needle.toLower();
+    } else {
+        node.textMatch = Node::TextMatch::IgnoringCase;
+    }
+}
+
 bool Predicate::evaluate(const KeyValueCoding& object) const {
     if (!valid_) return false;
-    return !root_ || evaluateNode(*root_, object);
+    if (!root_) return true;
+    // Only records of a context are sure to have an entity to walk.
+    const Object* record = object.asRecord();
+    if (record && !record->context()) record = nullptr;
+    return evaluateNode(*root_, Subject{object, record});
 }
 
 QString Predicate::format() const {
@@ -473,6 +668,17 @@ QString Predicate::format() const {
 }
 
 int compareValues(const QVariant& a, const QVariant& b) {
+    // Sort keys are mostly integers or texts of one type: compared in place, as order() would.
+    if (a.metaType() == b.metaType()) {
+        if (a.metaType().id() == QMetaType::LongLong)
+            return sign(*static_cast<const qint64*>(a.constData()),
+                        *static_cast<const qint64*>(b.constData()));
+        if (a.metaType().id() == QMetaType::QString) {
+            const int c = static_cast<const QString*>(a.constData())
+                              ->compare(*static_cast<const QString*>(b.constData()));
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+    }
     const Kind kindA = kindOf(a);
     const Kind kindB = kindOf(b);
     if (kindA != kindB) // absent first; values of different kinds never compare, so they sort by kind

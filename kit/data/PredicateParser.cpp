@@ -143,6 +143,7 @@ PredicateParser::NodePointer PredicateParser::parseComparison() {
     else if (acceptWord("none"))
         node->quantifier = Node::Quantifier::NoneOf;
     if (!parseOperand(node->left) || !parseOperator(*node) || !parseOperand(node->right)) return nullptr;
+    prepareComparison(*node);
     return node;
 }
 
