@@ -15,8 +15,8 @@
 #include "shell/KRMArranque.h"
 #include "shell/KRMBienvenidaWCtr.h"
 #include "shell/KRMDelegado.h"
-#include "store/KRMContrladorMatrizConFotos.h"
 #include "shell/KRMInicialDB.h"
+#include "store/KRMContrladorMatrizConFotos.h"
 #include "store/KRMMO.h"
 
 #include "kit/bind/GridView.h"

@@ -17,7 +17,6 @@ namespace {
 using data::Object;
 using data::ObjectList;
 
-
 // What observers can see of a controller, taken before an operation and compared after it.
 struct Snapshot {
     ObjectList content;
@@ -174,14 +173,16 @@ void ArrayController::setAutomaticallyPreparesContent(bool on) {
 
 bool ArrayController::fetchWithRequest(const data::FetchRequest* request, bool merge, Error* error) {
     if (!d_->context) {
-        setError(error, {errorDomain, NoContext, QStringLiteral("There is nothing to fetch the list from."), {}});
+        setError(error,
+                 {errorDomain, NoContext, QStringLiteral("There is nothing to fetch the list from."), {}});
         return false;
     }
     data::FetchRequest own;
     if (!request) {
         if (d_->entityName.isEmpty()) {
-            setError(error,
-                     {errorDomain, NoEntity, QStringLiteral("The list does not say which records it shows."), {}});
+            setError(
+                error,
+                {errorDomain, NoEntity, QStringLiteral("The list does not say which records it shows."), {}});
             return false;
         }
         own.entityName = d_->entityName;

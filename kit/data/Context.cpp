@@ -484,8 +484,9 @@ bool Context::deleteObject(Object* object, Error* error) {
             if (relationship.deleteRule != DeleteRule::Deny) continue;
             for (Object* destination : destinationsOf(o, relationship)) {
                 if (!doomedSet.contains(destination)) {
-                    const QString reason = QStringLiteral("A %1 cannot be deleted while its \"%2\" is not empty.")
-                                               .arg(o->entity_->name, relationship.name);
+                    const QString reason =
+                        QStringLiteral("A %1 cannot be deleted while its \"%2\" is not empty.")
+                            .arg(o->entity_->name, relationship.name);
                     writeDiagnostic(QStringLiteral("kit.data: ") + reason);
                     setError(error, Error{errorDomain, DeleteDenied,
                                           QStringLiteral("The record cannot be deleted."), reason});

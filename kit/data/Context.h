@@ -41,7 +41,13 @@ class Context : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* errorDomain = "kit.data";
-    enum ErrorCode { UnknownEntity = 1, InvalidPredicate = 2, NoStore = 3, StoreAlreadyAdded = 4, DeleteDenied = 5 };
+    enum ErrorCode {
+        UnknownEntity = 1,
+        InvalidPredicate = 2,
+        NoStore = 3,
+        StoreAlreadyAdded = 4,
+        DeleteDenied = 5
+    };
 
     explicit Context(std::shared_ptr<const Model> model, QObject* parent = nullptr);
     ~Context() override;

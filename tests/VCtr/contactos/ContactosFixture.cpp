@@ -63,7 +63,9 @@ void ContactosFixture::foto(const char* nombre, QWidget* otra) {
     const QString carpeta = qEnvironmentVariable("QUIRELO_SHOTS");
     if (carpeta.isEmpty()) return;
     QDir().mkpath(carpeta);
-    (otra ? otra : seccion()->view())->grab().save(carpeta + u'/' + QLatin1String(nombre) + QStringLiteral(".png"));
+    (otra ? otra : seccion()->view())
+        ->grab()
+        .save(carpeta + u'/' + QLatin1String(nombre) + QStringLiteral(".png"));
 }
 
 } // namespace contactos_tests
