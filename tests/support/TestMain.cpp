@@ -1,6 +1,7 @@
 #include "TempHome.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -50,5 +51,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("Veltrosa");
     QApplication::setApplicationName("Quirelo");
     ::testing::UnitTest::GetInstance()->listeners().Append(new testing_support::FreshHome);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Pool threads still winding down while the leak check stops the world can crash it.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }
