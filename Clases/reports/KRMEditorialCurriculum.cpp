@@ -6,18 +6,29 @@
 #include "store/KRMPrensaMO.h"
 
 #include "kit/data/AttributedText.h"
+#include "kit/data/KeyReader.h"
 
 using namespace kit::text;
 using editoriales::presente;
 
 namespace {
 
-const QString kLF(AttributedString::kLineFeed);
-const QString kTAB(QChar(0x0009));
+using kit::data::KeyReader;
 
-QString textoDe(const kit::data::Object* registro, const char* clave) {
-    const QVariant valor = registro->value(QLatin1String(clave));
-    return presente(valor) ? valor.toString() : QString();
+const QString kLF(AttributedString::kLineFeed);
+
+// Each key looked up once for all the records of a list.
+const KeyReader kFecha(QStringLiteral("fecha"));
+const KeyReader kNombre(QStringLiteral("nombre"));
+const KeyReader kLugar(QStringLiteral("lugar"));
+const KeyReader kPremio(QStringLiteral("premio"));
+const KeyReader kTipo(QStringLiteral("tipo"));
+const KeyReader kMedio(QStringLiteral("medio"));
+const KeyReader kAutor(QStringLiteral("autor"));
+
+void agregarTexto(QString& texto, const kit::data::Object& registro, const KeyReader& clave) {
+    const QVariant valor = clave.read(registro);
+    if (presente(valor)) texto += valor.toString();
 }
 
 } // namespace
@@ -41,13 +52,30 @@ void KRMEditorialCurriculum::componer() {
         const Attributes destacado = atributosTexto(Alignment::Natural, fuenteDestacado, colorDestacado);
         const Attributes normal = atributosTexto(Alignment::Natural, fuenteNormal, colorNormal);
 
-        // One line of a list: the year and a tab when dated, then three texts between blanks.
-        const auto linea = [this, &contenido, &normal](const kit::data::Object* registro, const char* a,
-                                                       const char* b, const char* c) {
-            QString texto = kLF;
-            const QVariant fecha = registro->value(QStringLiteral("fecha"));
-            if (presente(fecha)) texto += formateoAño.stringForObjectValue(fecha) + kTAB;
-            texto += textoDe(registro, a) + u' ' + textoDe(registro, b) + u' ' + textoDe(registro, c);
+        // The lines of a list, one run: each the year and a tab when dated, then three texts
+        // between blanks.
+        const auto lineas = [this, &contenido, &normal](const auto& registros, const KeyReader& a,
+                                                        const KeyReader& b, const KeyReader& c) {
+            QString texto;
+            texto.reserve(registros.size() * 48);
+            // A year is formatted once: a CV repeats few of them.
+            QHash<int, QString> años;
+            for (const kit::data::Object* registro : registros) {
+                texto += kLF;
+                const QVariant fecha = kFecha.read(*registro);
+                if (presente(fecha)) {
+                    const int año = fecha.toDateTime().date().year();
+                    auto hallado = años.constFind(año);
+                    if (hallado == años.cend())
+                        hallado = años.insert(año, formateoAño.stringForObjectValue(fecha));
+                    texto += *hallado + u'\t';
+                }
+                agregarTexto(texto, *registro, a);
+                texto += u' ';
+                agregarTexto(texto, *registro, b);
+                texto += u' ';
+                agregarTexto(texto, *registro, c);
+            }
             contenido.append(texto, normal);
         };
 
@@ -68,15 +96,13 @@ void KRMEditorialCurriculum::componer() {
         const kit::data::ObjectList premios = contacto->premiosOrdenados();
         if (!premios.isEmpty()) {
             contenido.append(kLF + kLF + QStringLiteral("Contests"), destacado);
-            for (const kit::data::Object* premio : premios)
-                linea(premio, "nombre", "lugar", "premio");
+            lineas(premios, kNombre, kLugar, kPremio);
         }
 
         const kit::data::ObjectList muestras = contacto->muestrasOrdenadas();
         if (!muestras.isEmpty()) {
             contenido.append(kLF + kLF + QStringLiteral("Exibitions"), destacado);
-            for (const kit::data::Object* muestra : muestras)
-                linea(muestra, "tipo", "nombre", "lugar");
+            lineas(muestras, kTipo, kNombre, kLugar);
         }
 
         QList<const KRMPrensaMO*> resenas;
@@ -89,8 +115,7 @@ void KRMEditorialCurriculum::componer() {
         }
         if (todasResenas && !resenas.isEmpty()) {
             contenido.append(kLF + kLF + QStringLiteral("Reviews"), destacado);
-            for (const KRMPrensaMO* resena : resenas)
-                linea(resena, "medio", "nombre", "autor");
+            lineas(resenas, kMedio, kNombre, kAutor);
         }
     }
 

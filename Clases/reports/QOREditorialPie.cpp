@@ -86,8 +86,10 @@ double QOREditorialPie::altoPie() {
     if (!info) return altoLogo;
     double ancho = info->paperSize().width() - margenIzquierdoImpresion() - margenDerechoImpresion();
     if (logo) ancho -= 8 + logo->size().width();
-    const double altoTexto = kit::text::boundingSize(textoPie(), std::max(1.0, ancho)).height();
-    return std::max(altoTexto, altoLogo);
+    ancho = std::max(1.0, ancho);
+    if (!altoTextoPie_ || altoTextoPie_->first != ancho)
+        altoTextoPie_ = std::pair(ancho, kit::text::boundingSize(textoPie(), ancho).height());
+    return std::max(altoTextoPie_->second, altoLogo);
 }
 
 const std::optional<kit::text::Image>& QOREditorialPie::imagenPie() {
@@ -106,6 +108,7 @@ const kit::text::AttributedString& QOREditorialPie::textoPie() {
 
 void QOREditorialPie::setTextoPie(const kit::text::AttributedString& texto) {
     textoPie_ = texto;
+    altoTextoPie_.reset();
 }
 
 kit::text::AttributedString QOREditorialPie::armarTextoPie() {

@@ -7,6 +7,7 @@
 #include <QSizeF>
 
 #include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -44,4 +45,6 @@ protected:
 private:
     std::optional<std::optional<kit::text::Image>> imagenPie_;
     std::optional<kit::text::AttributedString> textoPie_;
+    // The text's height for the width it was last laid out at: every page asks for it.
+    std::optional<std::pair<double, double>> altoTextoPie_;
 };

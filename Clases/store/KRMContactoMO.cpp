@@ -2,6 +2,8 @@
 
 #include "store/KRMOperacionDetMO.h"
 
+#include "kit/data/KeyReader.h"
+
 #include <QDateTime>
 #include <QSet>
 
@@ -10,11 +12,28 @@
 
 namespace {
 
-void agregarUnaVez(kit::data::ObjectList& lista, QSet<kit::data::Object*>& vistos,
-                   kit::data::Object* registro) {
-    if (vistos.contains(registro)) return;
-    vistos.insert(registro);
-    lista << registro;
+// The distinct records the artworks reach through `relacion`, then through `destino` when one is
+// named, in the order met. Sized beforehand: a prolific artist reaches hundreds.
+kit::data::ObjectList reunirUnaVez(const kit::data::ObjectList& obras, const QString& relacion,
+                                   const QString& destino = {}) {
+    QList<kit::data::ObjectList> alcanzados;
+    alcanzados.reserve(obras.size());
+    qsizetype cuantos = 0;
+    for (kit::data::Object* obra : obras)
+        cuantos += alcanzados.emplaceBack(obra->toMany(relacion)).size();
+    kit::data::ObjectList lista;
+    lista.reserve(cuantos);
+    QSet<kit::data::Object*> vistos;
+    vistos.reserve(cuantos);
+    for (const kit::data::ObjectList& deLaObra : alcanzados)
+        for (kit::data::Object* registro : deLaObra) {
+            if (!destino.isEmpty()) registro = registro->toOne(destino);
+            if (registro && !vistos.contains(registro)) {
+                vistos.insert(registro);
+                lista << registro;
+            }
+        }
+    return lista;
 }
 
 } // namespace
@@ -92,13 +111,8 @@ QVariant KRMContactoMO::saldo() const {
 }
 
 kit::data::ObjectList KRMContactoMO::muestras() const {
-    kit::data::ObjectList lista;
-    QSet<kit::data::Object*> vistas;
-    for (kit::data::Object* obra : toMany("autoria_rel"))
-        for (kit::data::Object* entrada : obra->toMany("muestras_det_obras_rel"))
-            if (kit::data::Object* muestra = entrada->toOne("muestra_enc_rel"))
-                agregarUnaVez(lista, vistas, muestra);
-    return lista;
+    return reunirUnaVez(toMany("autoria_rel"), QStringLiteral("muestras_det_obras_rel"),
+                        QStringLiteral("muestra_enc_rel"));
 }
 
 kit::data::ObjectList KRMContactoMO::muestrasOrdenadas() const {
@@ -106,20 +120,16 @@ kit::data::ObjectList KRMContactoMO::muestrasOrdenadas() const {
 }
 
 kit::data::ObjectList KRMContactoMO::premios() const {
-    kit::data::ObjectList lista;
-    QSet<kit::data::Object*> vistos;
-    for (kit::data::Object* obra : toMany("autoria_rel"))
-        for (kit::data::Object* premio : obra->toMany("premio_rel"))
-            agregarUnaVez(lista, vistos, premio);
-    return lista;
+    return reunirUnaVez(toMany("autoria_rel"), QStringLiteral("premio_rel"));
 }
 
 kit::data::ObjectList KRMContactoMO::ordenadosPorFecha(kit::data::ObjectList registros) {
     // Each date read once, not at every comparison.
+    static const kit::data::KeyReader fecha(QStringLiteral("fecha"));
     QList<QDateTime> fechas;
     fechas.reserve(registros.size());
     for (kit::data::Object* registro : registros)
-        fechas.append(registro->value("fecha").toDateTime());
+        fechas.append(fecha.readToCompare(*registro).toDateTime());
     QList<qsizetype> orden(registros.size());
     std::iota(orden.begin(), orden.end(), 0);
     // Undated records go last, in the order they came.

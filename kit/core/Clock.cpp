@@ -16,6 +16,11 @@ QDateTime Clock::now() {
     return fixed.isValid() ? fixed : QDateTime::currentDateTime();
 }
 
+const QTimeZone& Clock::zone() {
+    static const QTimeZone system = QTimeZone::systemTimeZone();
+    return system;
+}
+
 void Clock::setNow(const QDateTime& fixed) {
     fixedNow() = fixed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QTimeZone>
 
 namespace kit {
 
@@ -10,6 +11,9 @@ public:
     static QDateTime now();
     // An invalid date gives the real clock back.
     static void setNow(const QDateTime& fixed);
+    // The system's zone, read once. Dates are shown through its own tables: the C library's local
+    // time re-reads the zone file for every date.
+    static const QTimeZone& zone();
 };
 
 } // namespace kit

@@ -1,5 +1,6 @@
 #include "kit/data/Object.h"
 
+#include "kit/core/Clock.h"
 #include "kit/core/Diagnostic.h"
 #include "kit/data/AttributeValue.h"
 #include "kit/data/AttributedText.h"
@@ -10,7 +11,6 @@
 
 #include <QDateTime>
 #include <QSet>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <memory>
@@ -277,12 +277,8 @@ QVariant Object::attributeValue(const AttributeDescription& attribute) const {
     const QVariant slot = parsedSlot(attribute.index);
     if (attribute.type == AttributeType::Date && slot.typeId() == QMetaType::QDateTime) {
         const QDateTime& date = *static_cast<const QDateTime*>(slot.constData());
-        if (date.timeSpec() == Qt::UTC) {
-            // Through the system zone's own tables: the C library's local time re-reads the zone
-            // file for every date.
-            static const QTimeZone zone = QTimeZone::systemTimeZone();
-            return QDateTime::fromMSecsSinceEpoch(date.toMSecsSinceEpoch(), zone);
-        }
+        if (date.timeSpec() == Qt::UTC)
+            return QDateTime::fromMSecsSinceEpoch(date.toMSecsSinceEpoch(), Clock::zone());
     }
     return slot;
 }
@@ -311,6 +307,10 @@ Object::KeySlot Object::keySlot(const QString& key) const {
 
 QVariant Object::attributeAt(int index) const {
     return attributeValue(entity_->attributes[size_t(index)]);
+}
+
+QVariant Object::storedAt(int index) const {
+    return parsedSlot(index);
 }
 
 Object* Object::toOneAt(int index) const {

@@ -68,6 +68,7 @@ public:
     };
     KeySlot keySlot(const QString& key) const;
     QVariant attributeAt(int index) const; // of a KeySlot::Attribute: what value() answers
+    QVariant storedAt(int index) const;    // the same with dates as their UTC instants, to compare
     Object* toOneAt(int index) const;      // of a KeySlot::ToOne
 
     // Relationships, typed.

@@ -317,7 +317,7 @@ void readKeyPath(const Node::Operand& operand, const Subject& subject, Reading& 
     const Object* record = subject.record;
     const size_t last = operand.steps.size() - 1;
     for (size_t i = 0;; ++i) {
-        const Node::KeyStep& step = *operand.steps[i];
+        const KeyReader& step = *operand.steps[i];
         const Object::KeySlot slot = step.slotIn(*record);
         const QVariant* value = nullptr;
         if (slot.kind == Object::KeySlot::Kind::ToOne) {
@@ -328,7 +328,7 @@ void readKeyPath(const Node::Operand& operand, const Subject& subject, Reading& 
             continue;
         }
         reading.hold(slot.kind == Object::KeySlot::Kind::Attribute ? record->attributeAt(slot.index)
-                                                                   : record->value(step.key));
+                                                                   : record->value(step.key()));
         value = reading.value;
         if (i == last) {
             reading.value = value;
@@ -341,7 +341,7 @@ void readKeyPath(const Node::Operand& operand, const Subject& subject, Reading& 
         }
         if (!value->isValid()) return reading.hold({});
         if (i + 1 == last && value->metaType() == QMetaType::fromType<AttributedText>() &&
-            operand.steps[last]->key == u"string") {
+            operand.steps[last]->key() == u"string") {
             reading.value = value;
             reading.plainOf = true;
             return;
@@ -485,7 +485,7 @@ void prepareOperand(Node::Operand& operand) {
         std::none_of(keys.begin(), keys.end(), [](const QString& key) { return key.startsWith(u'@'); });
     if (!operand.walkable) return;
     for (const QString& key : keys)
-        operand.steps.push_back(std::make_unique<Node::KeyStep>(key));
+        operand.steps.push_back(std::make_unique<KeyReader>(key));
 }
 
 QString quoted(const QString& text) {
@@ -615,21 +615,6 @@ Predicate Predicate::parse(const QString& format, const QVariantList& arguments,
                               format});
     }
     return predicate;
-}
-
-Object::KeySlot Node::KeyStep::slotIn(const Object& record) const {
-    const EntityDescription* entity = &record.entity();
-    const std::type_info* type = &typeid(record);
-    const Found* last = found_.load(std::memory_order_acquire);
-    if (last && last->entity == entity && last->type == type) return last->slot;
-    auto fresh = std::make_unique<const Found>(Found{entity, type, record.keySlot(key)});
-    const Object::KeySlot slot = fresh->slot;
-    const std::lock_guard lock(keptLock_);
-    if (kept_.size() < 16) { // a step that meets many entities in turn looks its key up each time
-        found_.store(fresh.get(), std::memory_order_release);
-        kept_.push_back(std::move(fresh));
-    }
-    return slot;
 }
 
 void prepareComparison(Node& node) {

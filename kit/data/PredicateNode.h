@@ -1,15 +1,13 @@
 #pragma once
 
+#include "kit/data/KeyReader.h"
 #include "kit/data/Object.h"
 #include "kit/data/Predicate.h"
 
 #include <QString>
 #include <QVariant>
 
-#include <atomic>
 #include <memory>
-#include <mutex>
-#include <typeinfo>
 #include <vector>
 
 namespace kit::data {
@@ -34,32 +32,12 @@ struct Predicate::Node {
     // Applied to the left operand, which then must yield a list.
     enum class Quantifier { None, Any, All, NoneOf };
 
-    // One key of a key path, with where the records of the entity last met hold it.
-    struct KeyStep {
-        explicit KeyStep(QString k)
-            : key(std::move(k)) {}
-        Object::KeySlot slotIn(const Object& record) const;
-
-        const QString key;
-
-    private:
-        struct Found {
-            const EntityDescription* entity;
-            const std::type_info* type;
-            Object::KeySlot slot;
-        };
-        mutable std::atomic<const Found*> found_{nullptr};
-        // Every Found published, alive as long as the node; few, as a step meets few entities.
-        mutable std::mutex keptLock_;
-        mutable std::vector<std::unique_ptr<const Found>> kept_;
-    };
-
     // A key path read from the object, or a value bound at parse time (a literal or an argument).
     struct Operand {
         bool isKeyPath = false;
         QString keyPath;
         bool walkable = false; // steps of records only (no "@" operator): read step by step
-        std::vector<std::unique_ptr<KeyStep>> steps; // the key path split once, when walkable
+        std::vector<std::unique_ptr<KeyReader>> steps; // the key path split once, when walkable
         QVariant value;
     };
 

@@ -1,5 +1,7 @@
 #include "kit/text/Formatters.h"
 
+#include "kit/core/Clock.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -19,7 +21,10 @@ QString mediumPattern(const QLocale& locale) {
 }
 
 QDate dateOf(const QVariant& value) {
-    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().toLocalTime().date();
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime moment = value.toDateTime();
+        return moment.timeSpec() == Qt::LocalTime ? moment.date() : moment.toTimeZone(Clock::zone()).date();
+    }
     if (value.typeId() == QMetaType::QDate) return value.toDate();
     return {};
 }

@@ -14,7 +14,7 @@ constexpr int kTwipsPerPoint = 20;
 
 // One stretch of a paragraph with one set of attributes.
 struct Piece {
-    QString text;
+    QStringView text;
     const Attributes* attributes;
 };
 
@@ -36,7 +36,7 @@ QList<Paragraph> paragraphsOf(const AttributedString& text) {
         qsizetype from = 0;
         while (from <= run.text.size()) {
             const qsizetype end = run.text.indexOf(AttributedString::kLineFeed, from);
-            const QString part = run.text.mid(from, end < 0 ? -1 : end - from);
+            const QStringView part = QStringView(run.text).mid(from, end < 0 ? -1 : end - from);
             if (!part.isEmpty()) paragraphs.last().pieces.append({part, &run.attributes});
             paragraphs.last().ending = &run.attributes;
             if (end < 0) break;
@@ -49,10 +49,9 @@ QList<Paragraph> paragraphsOf(const AttributedString& text) {
     return paragraphs;
 }
 
-// Escapes a text for RTF; characters outside ASCII become \uN with "?" for readers without Unicode.
-QByteArray escaped(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
+// Appends a text escaped for RTF; characters outside ASCII become \uN with "?" for readers
+// without Unicode.
+void appendEscaped(QByteArray& out, QStringView text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == '\\' || u == '{' || u == '}') {
@@ -71,10 +70,16 @@ QByteArray escaped(const QString& text) {
         } else if (u < 0x80) {
             out += char(u);
         } else {
-            out += "\\u" + QByteArray::number(qint16(u)) + '?';
+            out += "\\u";
+            out += QByteArray::number(qint16(u));
+            out += '?';
         }
     }
-    return out;
+}
+
+void appendNumber(QByteArray& out, const char* control, qint64 number) {
+    out += control;
+    out += QByteArray::number(number);
 }
 
 class Writer {
@@ -85,10 +90,12 @@ public:
     QByteArray write(const AttributedString& text) {
         const QList<Paragraph> paragraphs = paragraphsOf(text);
         QByteArray body;
+        body.reserve(text.length() * 2);
         for (qsizetype i = 0; i < paragraphs.size();) {
             const TableBlock* cell = paragraphs[i].cell();
             if (!cell) {
-                body += paragraph(paragraphs[i], false) + "\\par\n";
+                paragraph(body, paragraphs[i], false);
+                body += "\\par\n";
                 ++i;
                 continue;
             }
@@ -98,17 +105,24 @@ public:
             while (end < paragraphs.size() && paragraphs[end].cell() &&
                    paragraphs[end].cell()->table.get() == table)
                 ++end;
-            body += this->table(paragraphs.mid(i, end - i));
+            this->table(body, paragraphs.mid(i, end - i));
             i = end;
         }
 
         QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
-        for (int f = 0; f < fonts_.size(); ++f)
-            out += "{\\f" + QByteArray::number(f) + "\\fnil " + escaped(fonts_[f]) + ";}";
+        for (int f = 0; f < fonts_.size(); ++f) {
+            appendNumber(out, "{\\f", f);
+            out += "\\fnil ";
+            appendEscaped(out, fonts_[f]);
+            out += ";}";
+        }
         out += "}\n{\\colortbl;";
-        for (const QColor& color : colors_)
-            out += "\\red" + QByteArray::number(color.red()) + "\\green" + QByteArray::number(color.green()) +
-                   "\\blue" + QByteArray::number(color.blue()) + ';';
+        for (const QColor& color : colors_) {
+            appendNumber(out, "\\red", color.red());
+            appendNumber(out, "\\green", color.green());
+            appendNumber(out, "\\blue", color.blue());
+            out += ';';
+        }
         out += "}\n";
         out += body;
         out += "}\n";
@@ -143,60 +157,72 @@ private:
         return *found;
     }
 
-    QByteArray characterFormat(const Attributes& attributes) {
-        QByteArray out = "\\plain";
+    // Runs of one text mostly repeat a few sets of attributes, so the last format is kept.
+    const QByteArray& characterFormat(const Attributes& attributes) {
+        if (lastFormat_ && lastFormat_->font == attributes.font &&
+            lastFormat_->foregroundColor == attributes.foregroundColor)
+            return lastFormatText_;
+        QByteArray& out = lastFormatText_;
+        out = "\\plain";
         if (attributes.font) {
             const QFont& font = *attributes.font;
-            out += "\\f" + QByteArray::number(fontIndexOf(font));
+            appendNumber(out, "\\f", fontIndexOf(font));
             const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
-            out += "\\fs" + QByteArray::number(qRound(points * 2));
+            appendNumber(out, "\\fs", qRound(points * 2));
             if (font.bold()) out += "\\b";
             if (font.italic()) out += "\\i";
             if (font.underline()) out += "\\ul";
         } else {
-            out += "\\f" + QByteArray::number(fontIndexOf(QFont())) + "\\fs24";
+            appendNumber(out, "\\f", fontIndexOf(QFont()));
+            out += "\\fs24";
         }
         if (attributes.foregroundColor && attributes.foregroundColor->alpha() > 0)
-            out += "\\cf" + QByteArray::number(colorIndex(*attributes.foregroundColor));
-        return out + ' ';
+            appendNumber(out, "\\cf", colorIndex(*attributes.foregroundColor));
+        out += ' ';
+        lastFormat_ = &attributes;
+        return out;
     }
 
-    static QByteArray paragraphFormat(const Attributes* attributes) {
-        QByteArray out = "\\pard\\plain";
+    static void paragraphFormat(QByteArray& out, const Attributes* attributes, bool inTable) {
+        out += "\\pard\\plain";
         const ParagraphStyle* style =
             attributes && attributes->paragraphStyle ? attributes->paragraphStyle.get() : nullptr;
-        if (!style) return out + ' ';
-        switch (style->alignment) {
-        case Alignment::Right:
-            out += "\\qr";
-            break;
-        case Alignment::Center:
-            out += "\\qc";
-            break;
-        case Alignment::Justified:
-            out += "\\qj";
-            break;
-        case Alignment::Natural:
-        case Alignment::Left:
-            out += "\\ql";
-            break;
-        }
-        if (style->tabStops) {
-            for (const TabStop& stop : *style->tabStops) {
-                if (stop.alignment == Alignment::Right) out += "\\tqr";
-                if (stop.alignment == Alignment::Center) out += "\\tqc";
-                out += "\\tx" + QByteArray::number(qRound(stop.location * kTwipsPerPoint));
+        if (style) {
+            switch (style->alignment) {
+            case Alignment::Right:
+                out += "\\qr";
+                break;
+            case Alignment::Center:
+                out += "\\qc";
+                break;
+            case Alignment::Justified:
+                out += "\\qj";
+                break;
+            case Alignment::Natural:
+            case Alignment::Left:
+                out += "\\ql";
+                break;
+            }
+            if (style->tabStops) {
+                for (const TabStop& stop : *style->tabStops) {
+                    if (stop.alignment == Alignment::Right) out += "\\tqr";
+                    if (stop.alignment == Alignment::Center) out += "\\tqc";
+                    appendNumber(out, "\\tx", qRound(stop.location * kTwipsPerPoint));
+                }
             }
         }
-        return out + ' ';
+        if (inTable) out += "\\intbl";
+        out += ' ';
     }
 
-    QByteArray paragraph(const Paragraph& p, bool inTable) {
-        QByteArray out = paragraphFormat(p.ending);
-        if (inTable) out.insert(out.size() - 1, "\\intbl");
-        for (const Piece& piece : p.pieces)
-            out += '{' + characterFormat(*piece.attributes) + escaped(piece.text) + '}';
-        return out;
+    void paragraph(QByteArray& out, const Paragraph& p, bool inTable) {
+        paragraphFormat(out, p.ending, inTable);
+        for (const Piece& piece : p.pieces) {
+            out += '{';
+            out += characterFormat(*piece.attributes);
+            appendEscaped(out, piece.text);
+            out += '}';
+        }
     }
 
     struct Cell {
@@ -206,7 +232,7 @@ private:
 
     // One RTF row per table row. A cell spanning columns ends at its last column; one spanning
     // rows is first of a vertical merge, continued by empty merged cells in the rows below.
-    QByteArray table(const QList<Paragraph>& paragraphs) {
+    void table(QByteArray& out, const QList<Paragraph>& paragraphs) {
         QList<Cell> cells;
         for (const Paragraph& p : paragraphs) {
             if (cells.isEmpty() || cells.last().block != p.cell()) cells.append(Cell{p.cell(), {}});
@@ -243,7 +269,6 @@ private:
             rows[cell.block->startingRow].append(&cell);
             lastRow = std::max(lastRow, cell.block->startingRow + std::max(1, cell.block->rowSpan) - 1);
         }
-        QByteArray out;
         for (int row = 0; row <= lastRow; ++row) {
             struct Slot {
                 const Cell* cell; // null: continues a cell from above
@@ -268,7 +293,7 @@ private:
                 if (slot.mergeFirst) out += "\\clvmgf";
                 if (!slot.cell) out += "\\clvmrg";
                 const int last = std::clamp(slot.start + slot.span - 1, 0, columns - 1);
-                out += "\\cellx" + QByteArray::number(rightEdges[last]);
+                appendNumber(out, "\\cellx", rightEdges[last]);
             }
             out += '\n';
             for (const Slot& slot : rowCells) {
@@ -282,20 +307,21 @@ private:
                     // A cell's lone blank stands for no text.
                     if (trimmed.pieces.size() == 1 && trimmed.pieces.first().text == QStringLiteral(" "))
                         trimmed.pieces.clear();
-                    out += paragraph(trimmed, true);
+                    paragraph(out, trimmed, true);
                     out += i + 1 < ps.size() ? "\\par\n" : "\\cell\n";
                 }
             }
             out += "\\row\n";
         }
         out += "\\pard\n";
-        return out;
     }
 
     double tableWidth_;
     QStringList fonts_;
     QHash<QString, int> fontOfKey_;
     QList<QColor> colors_;
+    const Attributes* lastFormat_ = nullptr;
+    QByteArray lastFormatText_;
 };
 
 } // namespace
