@@ -67,11 +67,29 @@ KRMContactoMO::KeyDependencies KRMContactoMO::keyDependencies() const {
     return dependencias;
 }
 
+struct KRMContactoMO::NombreHecho {
+    QString nombre, apellido, empresa;
+    QVariant esEmpresa;
+    QVariant valor;
+};
+
 QVariant KRMContactoMO::nombreCompleto() const {
+    static const kit::data::KeyReader claveNombre(QStringLiteral("nombre"));
+    static const kit::data::KeyReader claveApellido(QStringLiteral("apellido"));
+    static const kit::data::KeyReader claveEmpresa(QStringLiteral("empresaNombre"));
+    static const kit::data::KeyReader claveEsEmpresa(QStringLiteral("esEmpresa"));
     // Here an empty text counts as missing.
-    const QString n = KRMMO::value(QStringLiteral("nombre")).toString();
-    const QString a = KRMMO::value(QStringLiteral("apellido")).toString();
-    const QString e = KRMMO::value(QStringLiteral("empresaNombre")).toString();
+    const QString n = claveNombre.readText(*this);
+    const QString a = claveApellido.readText(*this);
+    const QString e = claveEmpresa.readText(*this);
+    // Whether it is a company matters only with both names.
+    const QVariant esEmpresa =
+        e.isEmpty() || (n.isEmpty() && a.isEmpty()) ? QVariant() : claveEsEmpresa.read(*this);
+    if (const NombreHecho* hecho = nombreCompleto_.get(); hecho && hecho->nombre == n &&
+                                                          hecho->apellido == a && hecho->empresa == e &&
+                                                          hecho->esEmpresa == esEmpresa)
+        return hecho->valor;
+
     QString persona;
     if (!n.isEmpty() && !a.isEmpty())
         persona = a + QStringLiteral(", ") + n;
@@ -79,11 +97,15 @@ QVariant KRMContactoMO::nombreCompleto() const {
         persona = n;
     else if (!a.isEmpty())
         persona = a;
-    if (e.isEmpty()) return persona.isEmpty() ? QVariant() : QVariant(persona);
-    if (persona.isEmpty()) return e;
-    const QVariant esEmpresa = KRMMO::value(QStringLiteral("esEmpresa"));
-    if (!esEmpresa.isValid()) return {};
-    return esEmpresa.toBool() ? e + u'(' + persona + u')' : persona + u'(' + e + u')';
+    QVariant valor;
+    if (e.isEmpty())
+        valor = persona.isEmpty() ? QVariant() : QVariant(persona);
+    else if (persona.isEmpty())
+        valor = e;
+    else if (esEmpresa.isValid())
+        valor = esEmpresa.toBool() ? e + u'(' + persona + u')' : persona + u'(' + e + u')';
+    nombreCompleto_ = std::make_shared<const NombreHecho>(NombreHecho{n, a, e, esEmpresa, valor});
+    return valor;
 }
 
 QVariant KRMContactoMO::nombreComun() const {

@@ -2,6 +2,8 @@
 
 #include "store/KRMMO.h"
 
+#include <memory>
+
 // A person or a company: artist, gallery, collector, buyer, guest, or the user's own record.
 class KRMContactoMO : public KRMMO {
 public:
@@ -30,4 +32,10 @@ public:
     // Records with a "fecha" ordered by it, oldest first; undated records go last and records of
     // equal date keep their order.
     static kit::data::ObjectList ordenadosPorFecha(kit::data::ObjectList registros);
+
+private:
+    struct NombreHecho;
+    // A search asks for the full name once for every artwork of an artist: it is kept with the
+    // values it was made from and made again when one of them differs.
+    mutable std::shared_ptr<const NombreHecho> nombreCompleto_;
 };

@@ -343,8 +343,17 @@ void ArrayController::setSortDescriptors(const QList<data::SortDescriptor>& desc
 ObjectList ArrayController::arrangeObjects(const ObjectList& objects) const {
     ObjectList arranged;
     arranged.reserve(objects.size());
-    for (Object* object : objects) {
-        if (d_->filter.isNull() || d_->filter.evaluate(*object)) arranged.append(object);
+    if (d_->filter.isNull()) {
+        arranged = objects;
+    } else {
+        // Records lie apart in memory: each is asked for ahead of its turn, so that the waits overlap.
+        constexpr qsizetype kPlaceAhead = 16, kValuesAhead = 8;
+        const qsizetype count = objects.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i + kPlaceAhead < count) objects[i + kPlaceAhead]->prefetch();
+            if (i + kValuesAhead < count) objects[i + kValuesAhead]->prefetchValues();
+            if (d_->filter.evaluate(*objects[i])) arranged.append(objects[i]);
+        }
     }
     data::sortStable(arranged, d_->sortDescriptors);
     return arranged;

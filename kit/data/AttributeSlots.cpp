@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <cstring>
 #include <new>
 #include <utility>
@@ -130,6 +132,20 @@ QVariant AttributeSlots::value(int index) const {
     default:
         return *std::launder(reinterpret_cast<const QVariant*>(place));
     }
+}
+
+void AttributeSlots::prefetch() const {
+    if (!block_) return;
+    constexpr quint32 kLine = 64, kMostLines = 4;
+    const quint32 bytes = std::min(entity_->slotBytes, kLine * kMostLines);
+    for (quint32 offset = 0; offset < bytes; offset += kLine)
+        __builtin_prefetch(block_ + offset);
+}
+
+const QString* AttributeSlots::text(int index) const {
+    const auto* words = reinterpret_cast<const quint64*>(block_);
+    if (!(words[size_t(index) / kPresenceBits] >> (size_t(index) % kPresenceBits) & 1)) return nullptr;
+    return std::launder(reinterpret_cast<const QString*>(at(index)));
 }
 
 void AttributeSlots::setValue(int index, const QVariant& value) {

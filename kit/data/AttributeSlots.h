@@ -34,6 +34,11 @@ public:
     void setText(int index, QString&& text);
     // The QVariant of an attribute of one of the other kinds, to read or replace in place.
     QVariant* variant(int index);
+    // A text attribute's value in place, or null when it has none.
+    const QString* text(int index) const;
+
+    // Asks the processor to bring the block toward its cache, for loops a few records ahead.
+    void prefetch() const;
 
     enum class Kind : quint8 { Word, Text, Variant };
     static Kind kindOf(AttributeType type);

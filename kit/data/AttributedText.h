@@ -16,8 +16,8 @@ public:
     // The HTML is the escaped text with a <br> for each line break.
     static AttributedText fromPlainText(const QString& text);
 
-    QString html() const { return html_; }
-    QString string() const { return plain_; }
+    const QString& html() const { return html_; }
+    const QString& string() const { return plain_; }
     bool isEmpty() const { return plain_.isEmpty(); }
 
     // The store's column: a compact JSON object {"html", "string"}. Bytes that are no such object

@@ -25,6 +25,16 @@ QVariant KeyReader::readToCompare(const Object& record) const {
     return read(record, &Object::storedAt);
 }
 
+QString KeyReader::readText(const Object& record) const {
+    const Object::KeySlot slot = slotIn(record);
+    if (slot.kind == Object::KeySlot::Kind::Attribute &&
+        record.entity().attributes[size_t(slot.index)].type == AttributeType::String) {
+        const QString* text = record.textAt(slot.index);
+        return text ? *text : QString();
+    }
+    return read(record).toString();
+}
+
 QVariant KeyReader::read(const Object& record, QVariant (Object::*attribute)(int) const) const {
     const Object::KeySlot slot = slotIn(record);
     switch (slot.kind) {

@@ -29,6 +29,8 @@ public:
     QVariant read(const Object& record) const;
     // The same with a stored date as its UTC instant: for ordering, which needs no time zone.
     QVariant readToCompare(const Object& record) const;
+    // What read(record).toString() answers, a stored text taken as it is kept.
+    QString readText(const Object& record) const;
 
 private:
     struct Found {

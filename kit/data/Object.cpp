@@ -268,9 +268,24 @@ QStringList Object::keyPathsForValuesAffectingValueForKey(const QString& key) co
 QVariant Object::parsedSlot(int index) const {
     const AttributeType type = entity_->attributes[size_t(index)].type;
     if (AttributeSlots::kindOf(type) != AttributeSlots::Kind::Variant) return attributes_.value(index);
+    return *variantAt(index);
+}
+
+const QVariant* Object::variantAt(int index) const {
     QVariant* slot = attributes_.variant(index);
-    if (isStoredForm(*slot)) *slot = valueOfStoredForm(slot->value<StoredForm>().bytes, type);
-    return *slot;
+    if (isStoredForm(*slot))
+        *slot = valueOfStoredForm(slot->value<StoredForm>().bytes, entity_->attributes[size_t(index)].type);
+    return slot;
+}
+
+void Object::prefetchValues() const {
+    attributes_.prefetch();
+    if (!toOne_.empty()) __builtin_prefetch(toOne_.data());
+}
+
+const QString* Object::textAt(int index) const {
+    if (entity_->attributes[size_t(index)].type != AttributeType::String) return nullptr;
+    return attributes_.text(index);
 }
 
 QVariant Object::attributeValue(const AttributeDescription& attribute) const {

@@ -69,7 +69,20 @@ public:
     KeySlot keySlot(const QString& key) const;
     QVariant attributeAt(int index) const; // of a KeySlot::Attribute: what value() answers
     QVariant storedAt(int index) const;    // the same with dates as their UTC instants, to compare
-    Object* toOneAt(int index) const;      // of a KeySlot::ToOne
+    // For readers that only look, with no copy: a text attribute's value (null when absent or of
+    // an attribute of another type), and the value of an attribute kept as a QVariant (rich text,
+    // dictionaries, data).
+    const QString* textAt(int index) const;
+    const QVariant* variantAt(int index) const;
+    Object* toOneAt(int index) const; // of a KeySlot::ToOne
+
+    // For loops over many records, which otherwise wait on memory at each: ask for a record's
+    // place a few records ahead, then for its values once the place has arrived.
+    void prefetch() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&attributes_);
+    }
+    void prefetchValues() const;
 
     // Relationships, typed.
     Object* toOne(const QString& key) const;

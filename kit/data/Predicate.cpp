@@ -1,5 +1,6 @@
 #include "kit/data/Predicate.h"
 
+#include "kit/data/AttributeSlots.h"
 #include "kit/data/AttributedText.h"
 #include "kit/data/Decimal.h"
 #include "kit/data/Numbers.h"
@@ -297,6 +298,7 @@ struct Subject {
 // A value read at a key path: in place in a record when it can be, otherwise held here.
 struct Reading {
     const QVariant* value = nullptr; // at `held` or in a record
+    const QString* text = nullptr;   // instead of `value`: a record's text, in place
     QVariant held;
     bool plainOf = false; // `value` is an attributed text whose "string" was asked for
 
@@ -327,9 +329,26 @@ void readKeyPath(const Node::Operand& operand, const Subject& subject, Reading& 
             record = next;
             continue;
         }
-        reading.hold(slot.kind == Object::KeySlot::Kind::Attribute ? record->attributeAt(slot.index)
-                                                                   : record->value(step.key()));
-        value = reading.value;
+        if (slot.kind == Object::KeySlot::Kind::Attribute) {
+            // Texts, rich texts and the like are looked at where the record keeps them.
+            switch (AttributeSlots::kindOf(record->entity().attributes[size_t(slot.index)].type)) {
+            case AttributeSlots::Kind::Text:
+                if (i != last) break;
+                reading.text = record->textAt(slot.index);
+                if (!reading.text) reading.hold({});
+                return;
+            case AttributeSlots::Kind::Variant:
+                value = record->variantAt(slot.index);
+                break;
+            case AttributeSlots::Kind::Word:
+                break;
+            }
+        }
+        if (!value) {
+            reading.hold(slot.kind == Object::KeySlot::Kind::Attribute ? record->attributeAt(slot.index)
+                                                                       : record->value(step.key()));
+            value = reading.value;
+        }
         if (i == last) {
             reading.value = value;
             return;
@@ -354,6 +373,7 @@ QVariant valueOf(const Node::Operand& operand, const Subject& subject) {
     if (!operand.isKeyPath) return operand.value;
     Reading reading;
     readKeyPath(operand, subject, reading);
+    if (reading.text) return *reading.text;
     if (reading.plainOf) return static_cast<const AttributedText*>(reading.value->constData())->string();
     return *reading.value;
 }
@@ -405,11 +425,11 @@ bool textMatches(Node::Operator op, QStringView text, QStringView other, Qt::Cas
 bool holdsText(const Node& node, const Subject& subject) {
     Reading reading;
     readKeyPath(node.left, subject, reading);
-    QString plain;
     QStringView text;
-    if (reading.plainOf) {
-        plain = static_cast<const AttributedText*>(reading.value->constData())->string();
-        text = plain;
+    if (reading.text) {
+        text = *reading.text;
+    } else if (reading.plainOf) {
+        text = static_cast<const AttributedText*>(reading.value->constData())->string();
     } else if (reading.value->metaType().id() == QMetaType::QString) {
         text = *static_cast<const QString*>(reading.value->constData());
     } else {

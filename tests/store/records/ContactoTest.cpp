@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <optional>
+#include <vector>
 
 using kit::data::Object;
 using kit::data::ObjectList;
@@ -64,6 +65,32 @@ TEST_F(ContactoTest, NameFormsFollowWhatIsGiven) {
         EXPECT_EQ(comun.isValid(), caso.comun.has_value());
         EXPECT_EQ(completo.toString(), caso.completo.value_or(QString()));
         EXPECT_EQ(comun.toString(), caso.comun.value_or(QString()));
+    }
+}
+
+// The full name is kept between readings: one contact taken through every case in turn, forwards
+// and back, must still give each case's name.
+TEST_F(ContactoTest, TheKeptFullNameFollowsEveryChange) {
+    Object* contacto = nuevo("Contactos");
+    const auto poner = [&](const char* key, const std::optional<QString>& v) {
+        contacto->setValue(key, v ? QVariant(*v) : QVariant());
+    };
+    std::vector<const CasoNombre*> orden;
+    for (const CasoNombre& caso : casosNombre)
+        orden.push_back(&caso);
+    for (auto it = std::rbegin(casosNombre); it != std::rend(casosNombre); ++it)
+        orden.push_back(&*it);
+    for (const CasoNombre* caso : orden) {
+        SCOPED_TRACE(caso->completo.value_or("-").toStdString());
+        poner("nombre", caso->nombre);
+        poner("apellido", caso->apellido);
+        poner("empresaNombre", caso->empresa);
+        contacto->setValue("esEmpresa", caso->esEmpresa ? QVariant(*caso->esEmpresa) : QVariant());
+        for (int vez = 0; vez < 2; ++vez) {
+            const QVariant completo = contacto->value("nombreCompleto");
+            EXPECT_EQ(completo.isValid(), caso->completo.has_value());
+            EXPECT_EQ(completo.toString(), caso->completo.value_or(QString()));
+        }
     }
 }
 
