@@ -4,6 +4,7 @@
 
 #include "kit/controllers/ArrayController.h"
 #include "kit/core/Clock.h"
+#include "kit/data/KeyReader.h"
 
 #include <QDateEdit>
 #include <QPainter>
@@ -78,9 +79,12 @@ void KRMGraficoDeVentas::recalcularValores() {
             update();
             return;
         }
-        const QVariant fecha = documento->value("fecha");
+        static const kit::data::KeyReader claveFecha(QStringLiteral("fecha"));
+        const QVariant fecha = claveFecha.read(*documento);
         QDateTime momento = fecha.isValid() && !fecha.isNull() ? fecha.toDateTime() : kit::Clock::now();
-        if (momento.timeSpec() != Qt::LocalTime) momento = momento.toLocalTime();
+        // Months are the user's: through the system zone's own tables, as the C library's local
+        // time would read the zone file for every document.
+        if (momento.timeSpec() != Qt::LocalTime) momento = momento.toTimeZone(kit::Clock::zone());
         ventas.append({momento, double(float(documento->total()))});
     }
     const QDate desde = desdeDP ? desdeDP->date() : QDate();

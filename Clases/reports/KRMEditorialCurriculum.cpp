@@ -7,6 +7,7 @@
 
 #include "kit/data/AttributedText.h"
 #include "kit/data/KeyReader.h"
+#include "kit/data/RecordWalk.h"
 
 using namespace kit::text;
 using editoriales::presente;
@@ -60,7 +61,7 @@ void KRMEditorialCurriculum::componer() {
             texto.reserve(registros.size() * 48);
             // A year is formatted once: a CV repeats few of them.
             QHash<int, QString> años;
-            for (const kit::data::Object* registro : registros) {
+            kit::data::forEachRecord(registros, [&](const kit::data::Object* registro) {
                 texto += kLF;
                 const QVariant fecha = kFecha.read(*registro);
                 if (presente(fecha)) {
@@ -75,7 +76,7 @@ void KRMEditorialCurriculum::componer() {
                 agregarTexto(texto, *registro, b);
                 texto += u' ';
                 agregarTexto(texto, *registro, c);
-            }
+            });
             contenido.append(texto, normal);
         };
 

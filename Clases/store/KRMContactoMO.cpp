@@ -3,6 +3,7 @@
 #include "store/KRMOperacionDetMO.h"
 
 #include "kit/data/KeyReader.h"
+#include "kit/data/RecordWalk.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -26,13 +27,13 @@ kit::data::ObjectList reunirUnaVez(const kit::data::ObjectList& obras, const QSt
     QSet<kit::data::Object*> vistos;
     vistos.reserve(cuantos);
     for (const kit::data::ObjectList& deLaObra : alcanzados)
-        for (kit::data::Object* registro : deLaObra) {
+        kit::data::forEachRecord(deLaObra, [&](kit::data::Object* registro) {
             if (!destino.isEmpty()) registro = registro->toOne(destino);
             if (registro && !vistos.contains(registro)) {
                 vistos.insert(registro);
                 lista << registro;
             }
-        }
+        });
     return lista;
 }
 
@@ -150,8 +151,9 @@ kit::data::ObjectList KRMContactoMO::ordenadosPorFecha(kit::data::ObjectList reg
     static const kit::data::KeyReader fecha(QStringLiteral("fecha"));
     QList<QDateTime> fechas;
     fechas.reserve(registros.size());
-    for (kit::data::Object* registro : registros)
+    kit::data::forEachRecord(registros, [&](const kit::data::Object* registro) {
         fechas.append(fecha.readToCompare(*registro).toDateTime());
+    });
     QList<qsizetype> orden(registros.size());
     std::iota(orden.begin(), orden.end(), 0);
     // Undated records go last, in the order they came.

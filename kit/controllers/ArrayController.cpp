@@ -2,6 +2,7 @@
 
 #include "kit/controllers/Markers.h"
 #include "kit/controllers/Observation.h"
+#include "kit/data/RecordWalk.h"
 
 #include <QHash>
 #include <QPointer>
@@ -346,14 +347,9 @@ ObjectList ArrayController::arrangeObjects(const ObjectList& objects) const {
     if (d_->filter.isNull()) {
         arranged = objects;
     } else {
-        // Records lie apart in memory: each is asked for ahead of its turn, so that the waits overlap.
-        constexpr qsizetype kPlaceAhead = 16, kValuesAhead = 8;
-        const qsizetype count = objects.size();
-        for (qsizetype i = 0; i < count; ++i) {
-            if (i + kPlaceAhead < count) objects[i + kPlaceAhead]->prefetch();
-            if (i + kValuesAhead < count) objects[i + kValuesAhead]->prefetchValues();
-            if (d_->filter.evaluate(*objects[i])) arranged.append(objects[i]);
-        }
+        data::forEachRecord(objects, [&](Object* object) {
+            if (d_->filter.evaluate(*object)) arranged.append(object);
+        });
     }
     data::sortStable(arranged, d_->sortDescriptors);
     return arranged;

@@ -341,6 +341,8 @@ void readKeyPath(const Node::Operand& operand, const Subject& subject, Reading& 
                 value = record->variantAt(slot.index);
                 break;
             case AttributeSlots::Kind::Word:
+                // A date is compared by its instant: no time zone is needed to read it.
+                if (i == last) return reading.hold(record->storedAt(slot.index));
                 break;
             }
         }
@@ -499,7 +501,15 @@ bool isPlainAscii(QStringView text) {
 }
 
 void prepareOperand(Node::Operand& operand) {
-    if (!operand.isKeyPath) return;
+    if (!operand.isKeyPath) {
+        // Dates compare by their instants. A bound one in local time would ask the C library for
+        // the zone (a file read) at every comparison: it is kept in UTC instead.
+        if (operand.value.metaType().id() == QMetaType::QDateTime) {
+            const QDateTime date = operand.value.toDateTime();
+            if (date.timeSpec() == Qt::LocalTime) operand.value = date.toUTC();
+        }
+        return;
+    }
     const QStringList keys = operand.keyPath.split(u'.');
     operand.walkable =
         std::none_of(keys.begin(), keys.end(), [](const QString& key) { return key.startsWith(u'@'); });

@@ -1,5 +1,6 @@
 #include "kit/data/SortDescriptor.h"
 
+#include "kit/data/KeyReader.h"
 #include "kit/data/Predicate.h"
 
 namespace kit::data {
@@ -43,6 +44,22 @@ int compareKeys(const QList<SortDescriptor>& descriptors, const char* textsOnly,
         if (order) return descriptors[j].ascending ? order : -order;
     }
     return 0;
+}
+
+SortKeys::SortKeys(const QList<SortDescriptor>& descriptors)
+    : descriptors_(descriptors) {
+    for (const SortDescriptor& descriptor : descriptors)
+        readers_.push_back(descriptor.keyPath.contains(u'.') || descriptor.keyPath.startsWith(u'@')
+                               ? nullptr
+                               : std::make_unique<KeyReader>(descriptor.keyPath));
+}
+
+SortKeys::~SortKeys() = default;
+
+QVariant SortKeys::read(const KeyValueCoding& object, qsizetype descriptor) const {
+    const KeyReader* reader = readers_[size_t(descriptor)].get();
+    const Object* record = reader ? object.asRecord() : nullptr;
+    return record ? reader->readToCompare(*record) : object.valueForKeyPath(descriptors_[descriptor].keyPath);
 }
 
 } // namespace kit::data

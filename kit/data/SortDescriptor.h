@@ -1,6 +1,8 @@
 #pragma once
 
 #include "kit/data/KeyValueCoding.h"
+#include "kit/data/Object.h"
+#include "kit/data/RecordWalk.h"
 
 #include <QList>
 #include <QString>
@@ -8,6 +10,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace kit::data {
@@ -34,15 +38,42 @@ int compareKeys(const QList<SortDescriptor>& descriptors, const QVariant* a, con
 int compareKeys(const QList<SortDescriptor>& descriptors, const char* textsOnly, const QVariant* a,
                 const QVariant* b);
 
+class KeyReader;
+
+// The sort keys of many objects, read once each: a record's stored key where the record keeps it
+// (a date as its instant), anything else through its key path.
+class SortKeys {
+public:
+    explicit SortKeys(const QList<SortDescriptor>& descriptors);
+    ~SortKeys();
+    SortKeys(const SortKeys&) = delete;
+    SortKeys& operator=(const SortKeys&) = delete;
+
+    QVariant read(const KeyValueCoding& object, qsizetype descriptor) const;
+
+private:
+    const QList<SortDescriptor>& descriptors_;
+    std::vector<std::unique_ptr<KeyReader>> readers_; // null for a key path of several keys or an operator
+};
+
 template <typename T> void sortStable(QList<T>& items, const QList<SortDescriptor>& descriptors) {
     if (descriptors.isEmpty() || items.size() < 2) return;
     // Every key is read once: reading through a key path costs far more than comparing two values.
     const qsizetype count = items.size();
     const qsizetype width = descriptors.size();
     std::vector<QVariant> keys(size_t(count * width));
-    for (qsizetype i = 0; i < count; ++i)
+    const SortKeys reader(descriptors);
+    const auto readKeys = [&](qsizetype i) {
         for (qsizetype j = 0; j < width; ++j)
-            keys[size_t(i * width + j)] = items[i]->valueForKeyPath(descriptors[j].keyPath);
+            keys[size_t(i * width + j)] = reader.read(*items[i], j);
+    };
+    if constexpr (std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<T>>>) {
+        qsizetype i = 0;
+        forEachRecord(items, [&](const Object*) { readKeys(i++); });
+    } else {
+        for (qsizetype i = 0; i < count; ++i)
+            readKeys(i);
+    }
     // A key whose values are all texts (or absent) is compared as texts, without asking each value
     // its kind again at every comparison.
     std::vector<char> textsOnly(size_t(width), 1);

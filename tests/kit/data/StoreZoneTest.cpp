@@ -67,17 +67,19 @@ TEST(StoreLoading, DatesAreTheStoredInstantsShownInTheUsersZone) {
         EXPECT_EQ(QLocale().toString(loaded, QLocale::LongFormat),
                   QLocale().toString(local, QLocale::LongFormat));
 
-        const auto matching = [&](const char* format) {
-            FetchRequest request{QStringLiteral("Obras"),
-                                 Predicate::parse(QString::fromLatin1(format),
-                                                  {QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())}),
-                                 {}};
+        // The bound date given in UTC and in local time alike.
+        const auto matching = [&](const char* format, const QDateTime& bound) {
+            FetchRequest request{
+                QStringLiteral("Obras"), Predicate::parse(QString::fromLatin1(format), {bound}), {}};
             return context->fetch(request).size();
         };
         qsizetype earlier = 0;
         for (qint64 other : instants)
             earlier += other < ms ? 1 : 0;
-        EXPECT_EQ(matching("fecha_realizacion == %@"), 1);
-        EXPECT_EQ(matching("fecha_realizacion < %@"), earlier);
+        for (const QDateTime& bound : {QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()),
+                                       QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime)}) {
+            EXPECT_EQ(matching("fecha_realizacion == %@", bound), 1);
+            EXPECT_EQ(matching("fecha_realizacion < %@", bound), earlier);
+        }
     }
 }
