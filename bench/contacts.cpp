@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 15;
 const char* const kKeys[] = {"pais",        "email",          "postal",      "telefono", "ciudad",
                              "estado",      "nombreCompleto", "fax",         "calle",    "empresaNombre",
                              "nombreMedio", "webpage",        "nacionalidad"};

@@ -5,6 +5,7 @@
 #include "store/KRMContrladorMatrizConFotos.h"
 #include "store/KRMPrensaMO.h"
 
+#include "kit/core/Clock.h"
 #include "kit/data/AttributedText.h"
 #include "kit/data/KeyReader.h"
 #include "kit/data/RecordWalk.h"
@@ -53,23 +54,26 @@ void KRMEditorialCurriculum::componer() {
         const Attributes destacado = atributosTexto(Alignment::Natural, fuenteDestacado, colorDestacado);
         const Attributes normal = atributosTexto(Alignment::Natural, fuenteNormal, colorNormal);
 
+        // A year is formatted once: a CV repeats few of them.
+        QHash<int, QString> años;
+        const auto textoDelAño = [this, &años](const QVariant& fecha) -> const QString& {
+            const int año = kit::Clock::localYear(fecha.toDateTime());
+            auto hallado = años.constFind(año);
+            if (hallado == años.cend()) hallado = años.insert(año, formateoAño.stringForObjectValue(fecha));
+            return *hallado;
+        };
         // The lines of a list, one run: each the year and a tab when dated, then three texts
         // between blanks.
-        const auto lineas = [this, &contenido, &normal](const auto& registros, const KeyReader& a,
-                                                        const KeyReader& b, const KeyReader& c) {
+        const auto lineas = [&contenido, &normal, &textoDelAño](const auto& registros, const KeyReader& a,
+                                                                const KeyReader& b, const KeyReader& c) {
             QString texto;
             texto.reserve(registros.size() * 48);
-            // A year is formatted once: a CV repeats few of them.
-            QHash<int, QString> años;
             kit::data::forEachRecord(registros, [&](const kit::data::Object* registro) {
                 texto += kLF;
-                const QVariant fecha = kFecha.read(*registro);
+                const QVariant fecha = kFecha.readToCompare(*registro);
                 if (presente(fecha)) {
-                    const int año = fecha.toDateTime().date().year();
-                    auto hallado = años.constFind(año);
-                    if (hallado == años.cend())
-                        hallado = años.insert(año, formateoAño.stringForObjectValue(fecha));
-                    texto += *hallado + u'\t';
+                    texto += textoDelAño(fecha);
+                    texto += u'\t';
                 }
                 agregarTexto(texto, *registro, a);
                 texto += u' ';

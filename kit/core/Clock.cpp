@@ -21,6 +21,13 @@ const QTimeZone& Clock::zone() {
     return system;
 }
 
+int Clock::localYear(const QDateTime& moment) {
+    if (moment.timeSpec() == Qt::LocalTime) return moment.date().year();
+    const QDate day = moment.toUTC().date();
+    const bool nearNewYear = (day.month() == 12 && day.day() == 31) || (day.month() == 1 && day.day() == 1);
+    return nearNewYear ? moment.toTimeZone(zone()).date().year() : day.year();
+}
+
 void Clock::setNow(const QDateTime& fixed) {
     fixedNow() = fixed;
 }

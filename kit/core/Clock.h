@@ -14,6 +14,9 @@ public:
     // The system's zone, read once. Dates are shown through its own tables: the C library's local
     // time re-reads the zone file for every date.
     static const QTimeZone& zone();
+    // The year of a moment in that zone. No zone is a day from UTC, so only a moment within a day
+    // of a new year needs the zone's tables.
+    static int localYear(const QDateTime& moment);
 };
 
 } // namespace kit

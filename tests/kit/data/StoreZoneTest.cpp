@@ -1,5 +1,6 @@
 #include "StoreCase.h"
 
+#include "kit/core/Clock.h"
 #include "kit/data/Predicate.h"
 
 #include <QDateTime>
@@ -81,5 +82,21 @@ TEST(StoreLoading, DatesAreTheStoredInstantsShownInTheUsersZone) {
             EXPECT_EQ(matching("fecha_realizacion == %@", bound), 1);
             EXPECT_EQ(matching("fecha_realizacion < %@", bound), earlier);
         }
+    }
+}
+
+// A moment's year in the user's zone, worked out without the zone's tables away from a new year.
+TEST(StoreLoading, TheYearOfAMomentIsTheUsersYear) {
+    ASSERT_TRUE(kZoneSet);
+    const QTimeZone zone("America/Sao_Paulo");
+    for (const char* utc :
+         {"2019-12-31T23:30:00Z", "2020-01-01T01:00:00Z", "2020-01-01T03:00:00Z", "2020-01-02T01:00:00Z",
+          "2020-12-31T02:59:59Z", "2020-12-31T03:00:00Z", "1969-12-31T23:59:59Z", "2020-06-15T12:00:00Z"}) {
+        SCOPED_TRACE(utc);
+        const QDateTime moment = QDateTime::fromString(QString::fromLatin1(utc), Qt::ISODate);
+        const int expected = moment.toTimeZone(zone).date().year();
+        EXPECT_EQ(kit::Clock::localYear(moment), expected);
+        EXPECT_EQ(kit::Clock::localYear(moment.toTimeZone(zone)), expected);
+        EXPECT_EQ(kit::Clock::localYear(moment.toLocalTime()), expected);
     }
 }
