@@ -9,9 +9,9 @@
 #include "VCtr/KRMMuseoVCtr.h"
 #include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMDelegado.h"
-#include "store/KRMContrladorMatrizConFotos.h"
 #include "store/KRMObraMO.h"
 
+#include "kit/controllers/ArrayController.h"
 #include "kit/data/Context.h"
 #include "kit/image/Decoding.h"
 #include "kit/scene/SceneView.h"
@@ -91,9 +91,11 @@ int main(int argc, char** argv) {
     KRMDelegado& delegado = studio.delegado();
 
     QStringList paths;
+    kit::data::ObjectList hung;
     for (int i = 0; i < kArtworks; ++i) {
         auto* artwork = dynamic_cast<KRMObraMO*>(
             delegado.managedObjectContext()->insertNewObject(QStringLiteral("Obras")));
+        hung.append(artwork);
         artwork->setValue(QStringLiteral("ancho"), 120.0);
         artwork->setValue(QStringLiteral("alto"), 90.0);
         QDir().mkpath(QFileInfo(artwork->fotoNormalRuta()).path());
@@ -102,15 +104,17 @@ int main(int argc, char** argv) {
         writer.write(bench_support::photoLike(i));
         paths << artwork->fotoNormalRuta();
     }
-    KRMContrladorMatrizConFotos* works = delegado.matrizObrasMae();
-    works->rearrangeObjects();
-    works->setSelectionIndex(0);
-
     KRMConsolaWCtr* console = delegado.consolaWCtr();
     console->window()->resize(1100, 760);
     console->window()->show();
     console->mostrarMuseo();
     KRMMuseoVCtr* museum = console->museoVCtr();
+    // The museum goes round the artworks section's list: only these artworks, as the studio's own
+    // first-run ones have no sizes to hang by.
+    kit::controllers::ArrayController* works = museum->matrizObras();
+    works->setContent(hung);
+    works->rearrangeObjects();
+    works->setSelectionIndex(0);
     kit::scene::SceneView* view = museum->vistaMuseo;
     if (!waitFor([console] { return console->window()->windowHandle()->isExposed(); }) ||
         !view->isRendering() || !nextFrame(view)) {
