@@ -31,8 +31,11 @@ TempHome& currentHome() {
 // them): fatal on the first report, with the suppressions of the libraries below Qt, never ours.
 // Outside a sanitizer build nothing calls them.
 extern "C" {
+// The leak check's tracer crashes at exit, now and then, reading the dynamic thread storage of the
+// libraries Qt's plugins load (a fault of this sanitizer runtime with this C library): it leaves that
+// storage alone, and still looks at every other root.
 const char* __asan_default_options() {
-    return "detect_leaks=1:halt_on_error=1";
+    return "detect_leaks=1:halt_on_error=1:intercept_tls_get_addr=0";
 }
 const char* __lsan_default_options() {
     return "suppressions=" QUIRELO_SANITIZER_FOLDER "/lsan.supp:print_suppressions=0";
