@@ -7,6 +7,7 @@
 // as HTML in the same run. Target: ratios of at most 1.5.
 
 #include "support/LaunchedStudio.h"
+#include "support/PrintedReport.h"
 #include "support/StudioStore.h"
 
 #include "VCtr/KRMContactosVCtr.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -64,15 +64,12 @@ QVariant object(kit::data::Object* record) {
     return QVariant::fromValue<kit::data::Object*>(record);
 }
 
-void printBare(const QString& text, const QFont& font, const QString& path) {
+void printPlainText(const QString& text, const QFont& font, const QString& path) {
     QTextDocument document;
     document.setDefaultFont(font);
     document.setDocumentMargin(0);
     document.setPlainText(text);
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(1200);
-    document.print(&writer);
+    bench_support::printBare(document, path);
 }
 
 void printCv(KRMContrladorMatrizConFotos* contacts, KRMContrladorMatrizConFotos* press, const QString& path) {
@@ -163,7 +160,7 @@ int main(int argc, char** argv) {
     const QString text = probe.textStorage()->text().string();
     const QString cvPdf = home.path() + "/cv.pdf", barePdf = home.path() + "/bare.pdf";
     printCv(&chosen, &press, cvPdf);
-    printBare(text, probe.fuenteNormal, barePdf);
+    printPlainText(text, probe.fuenteNormal, barePdf);
     std::vector<double> cvPrint, barePrint, cvDocument, bareDocument, composing;
     qsizetype bytes = 0, html = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -172,7 +169,7 @@ int main(int argc, char** argv) {
         printCv(&chosen, &press, cvPdf);
         cvPrint.push_back(double(clock.nsecsElapsed()) / 1e6);
         clock.restart();
-        printBare(text, probe.fuenteNormal, barePdf);
+        printPlainText(text, probe.fuenteNormal, barePdf);
         barePrint.push_back(double(clock.nsecsElapsed()) / 1e6);
 
         clock.restart();

@@ -30,14 +30,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
-#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,17 +61,9 @@ void bareInvoice(const kit::data::ObjectList& lines, const QString& path) {
     for (int row = 0; row < lines.size(); ++row) {
         const kit::data::Object* line = lines[row];
         const auto* artwork = static_cast<const KRMObraMO*>(line->toOne("obra_rel"));
-        QImageReader reader(artwork->fotoNormalRuta());
-        reader.setScaledSize(reader.size().scaled(200, 200, Qt::KeepAspectRatio));
-        const QImage picture = reader.read();
-        const QUrl name(QStringLiteral("picture:%1").arg(row));
-        document.addResource(QTextDocument::ImageResource, name, picture);
-        QTextImageFormat image;
-        image.setName(name.toString());
-        const QSizeF size = QSizeF(picture.size()).scaled(48, 48, Qt::KeepAspectRatio);
-        image.setWidth(size.width());
-        image.setHeight(size.height());
-        table->cellAt(row, 0).firstCursorPosition().insertImage(image);
+        bench_support::insertPhoto(document, table->cellAt(row, 0).firstCursorPosition(),
+                                   artwork->fotoNormalRuta(), QUrl(QStringLiteral("picture:%1").arg(row)),
+                                   200, 48);
         table->cellAt(row, 1).firstCursorPosition().insertText(
             artwork->value("nombre").toString() + QChar::LineSeparator +
             artwork->toOne("autor_rel")->value("nombreComun").toString() + QChar::LineSeparator +
@@ -80,10 +71,7 @@ void bareInvoice(const kit::data::ObjectList& lines, const QString& path) {
         for (int column = 2; column < 6; ++column)
             table->cellAt(row, column).firstCursorPosition().insertText(line->value("precio").toString());
     }
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(1200);
-    document.print(&writer);
+    bench_support::printBare(document, path);
 }
 
 void invoice(kit::controllers::ArrayController* documents, const QString& path) {

@@ -23,14 +23,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
-#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,17 +54,9 @@ void bareDocument(const kit::data::ObjectList& artworks, const QString& path) {
     QTextTable* table = cursor.insertTable(int(artworks.size()), 4, format);
     for (int row = 0; row < artworks.size(); ++row) {
         const auto* artwork = static_cast<const KRMObraMO*>(artworks[row]);
-        QImageReader reader(artwork->fotoNormalRuta());
-        reader.setScaledSize(reader.size().scaled(300, 300, Qt::KeepAspectRatio));
-        const QImage picture = reader.read();
-        const QUrl name(QStringLiteral("picture:%1").arg(row));
-        document.addResource(QTextDocument::ImageResource, name, picture);
-        QTextImageFormat image;
-        image.setName(name.toString());
-        const QSizeF size = QSizeF(picture.size()).scaled(72, 72, Qt::KeepAspectRatio);
-        image.setWidth(size.width());
-        image.setHeight(size.height());
-        table->cellAt(row, 0).firstCursorPosition().insertImage(image);
+        bench_support::insertPhoto(document, table->cellAt(row, 0).firstCursorPosition(),
+                                   artwork->fotoNormalRuta(), QUrl(QStringLiteral("picture:%1").arg(row)),
+                                   300, 72);
         table->cellAt(row, 1).firstCursorPosition().insertText(
             artwork->value("nombre").toString() + QChar::LineSeparator +
             artwork->toOne("autor_rel")->value("nombreCompleto").toString());
@@ -74,10 +65,7 @@ void bareDocument(const kit::data::ObjectList& artworks, const QString& path) {
             QChar::LineSeparator + artwork->medidas());
         table->cellAt(row, 3).firstCursorPosition().insertText(artwork->value("precio").toString());
     }
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(1200);
-    document.print(&writer);
+    bench_support::printBare(document, path);
 }
 
 void report(KRMContrladorMatrizConFotos* artworks, const QString& path) {

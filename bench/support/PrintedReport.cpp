@@ -5,6 +5,12 @@
 
 #include "kit/text/PrintOperation.h"
 
+#include <QImageReader>
+#include <QPdfWriter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +27,27 @@ void printToPdf(const std::shared_ptr<QOREditorialCtr>& report, const QString& p
                      qPrintable(operation->error().reason));
         std::exit(1);
     }
+}
+
+void insertPhoto(QTextDocument& document, QTextCursor cursor, const QString& file, const QUrl& name,
+                 int decodedSide, double shownSide) {
+    QImageReader reader(file);
+    reader.setScaledSize(reader.size().scaled(decodedSide, decodedSide, Qt::KeepAspectRatio));
+    const QImage picture = reader.read();
+    document.addResource(QTextDocument::ImageResource, name, picture);
+    QTextImageFormat image;
+    image.setName(name.toString());
+    const QSizeF size = QSizeF(picture.size()).scaled(shownSide, shownSide, Qt::KeepAspectRatio);
+    image.setWidth(size.width());
+    image.setHeight(size.height());
+    cursor.insertImage(image);
+}
+
+void printBare(QTextDocument& document, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(1200);
+    document.print(&writer);
 }
 
 } // namespace bench_support

@@ -343,10 +343,10 @@ void ArrayController::setSortDescriptors(const QList<data::SortDescriptor>& desc
 
 ObjectList ArrayController::arrangeObjects(const ObjectList& objects) const {
     ObjectList arranged;
-    arranged.reserve(objects.size());
     if (d_->filter.isNull()) {
         arranged = objects;
     } else {
+        arranged.reserve(objects.size());
         data::forEachRecord(objects, [&](Object* object) {
             if (d_->filter.evaluate(*object)) arranged.append(object);
         });
