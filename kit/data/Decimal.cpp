@@ -112,14 +112,18 @@ u128 magnitude(__int128 value) {
     return value < 0 ? u128(-value) : u128(value);
 }
 
-// 10^0 to 10^38: every power of ten a 128-bit magnitude can hold.
-constexpr std::array<u128, 39> kPowersOfTen = [] {
-    std::array<u128, 39> powers{};
+template <class Number, size_t count> constexpr std::array<Number, count> powersOfTen() {
+    std::array<Number, count> powers{};
     powers[0] = 1;
-    for (size_t i = 1; i < powers.size(); ++i)
+    for (size_t i = 1; i < count; ++i)
         powers[i] = powers[i - 1] * 10;
     return powers;
-}();
+}
+
+// 10^0 to 10^38: every power of ten a 128-bit magnitude can hold.
+constexpr auto kPowersOfTen = powersOfTen<u128, 39>();
+// The powers of ten a double holds exactly.
+constexpr auto kExactPowers = powersOfTen<double, 23>();
 
 int digitCount(u128 value) {
     int digits = 1;
@@ -127,15 +131,6 @@ int digitCount(u128 value) {
         ++digits;
     return digits;
 }
-
-// The powers of ten a double holds exactly.
-constexpr std::array<double, 23> kExactPowers = [] {
-    std::array<double, 23> powers{};
-    powers[0] = 1;
-    for (size_t i = 1; i < powers.size(); ++i)
-        powers[i] = powers[i - 1] * 10;
-    return powers;
-}();
 
 // Drops the last `count` digits, rounding halves away from zero.
 void dropDigits(Wide& value, int count) {
