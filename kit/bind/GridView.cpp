@@ -35,12 +35,11 @@ void GridView::setController(controllers::ArrayController* controller) {
 
 void GridView::reloadData() {
     objects_ = controller_ ? controller_->arrangedObjects() : data::ObjectList();
-    QList<int> kept;
-    for (int index : std::as_const(selection_))
-        if (index < objects_.size()) kept << index;
     updateScrollRange();
     viewport()->update();
-    setSelectionIndexes(kept);
+    // The indexes of before may name other objects now, or none: the controller's selection is the
+    // one that holds for its arranged objects, and passing on anything else would overwrite it.
+    setSelectionIndexes(controller_ ? controller_->selectionIndexes() : QList<int>{});
 }
 
 data::Object* GridView::objectAt(int index) const {

@@ -51,7 +51,8 @@ public:
 
     controllers::ArrayController* controller() const { return controller_; }
     void setController(controllers::ArrayController* controller);
-    // Reads the controller's arranged objects again and repaints.
+    // Reads the controller's arranged objects again and repaints; the selection becomes the
+    // controller's.
     void reloadData();
     int numberOfItems() const { return int(objects_.size()); }
     data::Object* objectAt(int index) const;

@@ -5,6 +5,7 @@
 
 #include "kit/bind/GridView.h"
 
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -141,4 +142,37 @@ TEST_F(Obras, ADoubleClickOnACellAsksForThePhotoEditorWithoutChangingTheSelectio
     QTest::mouseDClick(grilla->viewport(), Qt::LeftButton, {}, grilla->visualRect(indice).center());
     EXPECT_EQ(pedidos.count(), 1);
     EXPECT_EQ(s.matrizObras->selectedObjects(), kit::data::ObjectList{o});
+}
+
+// The list gets shorter before the selection is told: the grid must not pass on its indexes of before.
+TEST_F(Obras, TheSelectedArtworkStaysSelectedThroughASearchAndARemovalSelectsItsNeighbour) {
+    obra("Faro");
+    KRMObraMO* mar = obra("Mar");
+    obra("Puerto");
+    KRMObrasVCtr& s = seccion();
+    s.mostrarTodas();
+    kit::bind::GridView* grilla = s.obrasCV;
+    ASSERT_EQ(titulosEnGrilla(), (QStringList{"Puerto", "Mar", "Faro"}));
+    auto* nombre = hijo<QLineEdit>("nombreTF");
+
+    for (const char* texto : {"Ma", "Mar", "", "a"}) {
+        SCOPED_TRACE(texto);
+        QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {},
+                          grilla->visualRect(int(s.matrizObras->arrangedObjects().indexOf(mar))).center());
+        ASSERT_EQ(s.matrizObras->selectedObjects(), kit::data::ObjectList{mar});
+        s.obrasSF->setText(QString::fromLatin1(texto));
+        EXPECT_EQ(s.matrizObras->selectedObjects(), kit::data::ObjectList{mar});
+        EXPECT_EQ(grilla->selectionIndexes(), s.matrizObras->selectionIndexes());
+        EXPECT_EQ(nombre->text(), "Mar");
+    }
+
+    s.obrasSF->setText("ar");
+    ASSERT_EQ(titulosEnGrilla(), (QStringList{"Mar", "Faro"}));
+    s.obrasSF->clear();
+    QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {}, grilla->visualRect(2).center());
+    s.quitarObraTI->trigger();
+    ASSERT_EQ(titulosEnGrilla(), (QStringList{"Puerto", "Mar"}));
+    EXPECT_EQ(s.matrizObras->selectedObjects(), kit::data::ObjectList{mar});
+    EXPECT_EQ(grilla->selectionIndexes(), QList<int>{1});
+    EXPECT_EQ(nombre->text(), "Mar");
 }

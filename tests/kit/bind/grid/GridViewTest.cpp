@@ -133,13 +133,18 @@ TEST_F(Grid, ADoubleClickTheCellTakesDoesNotSelect) {
     EXPECT_EQ(grid.selectionIndexes(), QList<int>{2});
 }
 
-TEST_F(Grid, ReloadingFollowsTheArrangedObjectsAndKeepsValidSelection) {
+// The grid's indexes of before name other objects after a filter: it takes the controller's.
+TEST_F(Grid, ReloadingFollowsTheArrangedObjectsAndTheControllersSelection) {
     fill(5);
+    works->setSelectionIndexes({1, 4});
     grid.setSelectionIndexes({1, 4});
-    works->setFilterPredicate(kit::data::Predicate::parse("title < 'w00003'"));
+    QSignalSpy changes(&grid, &GridView::selectionIndexesChanged);
+    works->setFilterPredicate(kit::data::Predicate::parse("title > 'w00000'"));
     grid.reloadData();
-    EXPECT_EQ(grid.numberOfItems(), 3);
-    EXPECT_EQ(grid.selectionIndexes(), QList<int>{1});
+    EXPECT_EQ(grid.numberOfItems(), 4);
+    EXPECT_EQ(grid.selectionIndexes(), (QList<int>{0, 3}));
+    EXPECT_EQ(grid.objectAt(3), works->selectedObjects().value(1));
+    EXPECT_EQ(changes.count(), 1);
 }
 
 TEST_F(Grid, TakesDropsAnywhereInItsViewportEvenWhenEmpty) {
