@@ -176,3 +176,30 @@ TEST_F(Obras, TheSelectedArtworkStaysSelectedThroughASearchAndARemovalSelectsIts
     EXPECT_EQ(grilla->selectionIndexes(), QList<int>{1});
     EXPECT_EQ(nombre->text(), "Mar");
 }
+
+TEST_F(Obras, ACellRepaintsWhenItsTitleIsTyped) {
+    KRMObraMO* mar = obra("Mar");
+    KRMObrasVCtr& s = seccion();
+    s.mostrarTodas();
+    s.matrizObras->setSelectedObjects({mar});
+    QWidget* celdas = s.obrasCV->viewport();
+    struct Pinturas : QObject {
+        int veces = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            veces += e->type() == QEvent::Paint;
+            return false;
+        }
+    } pinturas;
+    celdas->installEventFilter(&pinturas);
+    QTest::qWait(50);
+    pinturas.veces = 0;
+
+    auto* nombre = hijo<QLineEdit>("nombreTF");
+    nombre->setFocus();
+    nombre->selectAll();
+    QTest::keyClicks(nombre, "Mareas");
+    QTest::keyClick(nombre, Qt::Key_Return);
+    ASSERT_EQ(mar->value("nombre").toString(), "Mareas");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pinturas.veces > 0; }));
+    EXPECT_EQ(titulosEnGrilla(), QStringList{"Mareas"});
+}

@@ -147,6 +147,15 @@ TEST_F(Grid, ReloadingFollowsTheArrangedObjectsAndTheControllersSelection) {
     EXPECT_EQ(changes.count(), 1);
 }
 
+TEST_F(Grid, RepaintsWhenAShownRecordChanges) {
+    fill(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painter.painted.size() == 3; }));
+    kit::data::Object* shown = grid.objectAt(1);
+    painter.painted.clear();
+    shown->setValue("title", "renamed");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painter.painted.count(shown) == 1; }));
+}
+
 TEST_F(Grid, TakesDropsAnywhereInItsViewportEvenWhenEmpty) {
     grid.setController(works.get());
     ASSERT_EQ(grid.numberOfItems(), 0);
