@@ -446,7 +446,7 @@ void KRMVentasVCtr::conectarControles() {
         const QModelIndexList filas = ventasTableView->selectionModel()->selectedRows();
         if (!filas.isEmpty()) abrirFila(filas.first().row());
     });
-    boton(ui.agregarOpDetBtn, [this] { agregarOpDet(); });
+    boton(ui.agregarOpDetBtn, [this] { agregarOpDet(ui.agregarOpDetBtn); });
     boton(ui.borrarOpDetBtn, [this] { quitar(matrizOpDet.get(), tr("Delete Line")); });
     boton(ui.selectorObraBtn, [this] { abrirObraSelector(selectorObraBtn); });
     boton(ui.agregarImpuestoBtn, [this] { agregarParte(matrizImpuestos.get()); });
@@ -833,7 +833,7 @@ bool KRMVentasVCtr::hayUnaFactura() const {
     return matrizOpEnc && matrizOpEnc->selectedObjects().size() == 1;
 }
 
-void KRMVentasVCtr::agregarOpDet() {
+void KRMVentasVCtr::agregarOpDet(QWidget* remitente) {
     kit::data::Context* contexto = matrizOpDet ? matrizOpDet->managedObjectContext() : nullptr;
     if (!contexto || !hayUnaFactura() || agregandoLinea_) return;
     agregandoLinea_ = true;
@@ -841,7 +841,8 @@ void KRMVentasVCtr::agregarOpDet() {
     linea->setValue(QStringLiteral("cantidadSetter"), qint64(1));
     matrizOpDet->addObject(linea);
     if (kit::undo::UndoManager* deshacer = contexto->undoManager()) deshacer->setActionName(tr("Add Line"));
-    abrirObraSelector(selectorObraBtn);
+    // Beside the control that asked, so that a second click on it adds a line, not an artwork.
+    abrirObraSelector(remitente ? remitente : selectorObraBtn.data());
     agregandoLinea_ = false;
 }
 
@@ -849,7 +850,7 @@ void KRMVentasVCtr::abrirObraSelector(QWidget* remitente) {
     if (!matrizOpDet) return;
     if (matrizOpDet->selectedObjects().isEmpty()) {
         // One line per user action: a line that did not become the selected one opens nothing.
-        if (!agregandoLinea_) agregarOpDet();
+        if (!agregandoLinea_) agregarOpDet(remitente);
         return;
     }
     KRMObraSelectorVCtr::mostrarEnPopover(*obraSelectorPopover, delegadoSelector_, remitente, Qt::TopEdge);

@@ -82,7 +82,8 @@ public:
     void mostarFacturaDetermianda(const QList<KRMOperacionEncMO*>& facturas);
     void undearElegirFactura(const QList<KRMOperacionEncMO*>& facturas);
     // Lines, taxes, buyer, totals and payments.
-    void agregarOpDet();
+    // A new line, then the artwork selector beside `remitente` (the selector button when none).
+    void agregarOpDet(QWidget* remitente = nullptr);
     void elegirObra();
     void elegirImpuesto();
     void elegirComprador();
