@@ -447,8 +447,10 @@ TEST_F(ArrayControllerTest, SelectionValuesAndMarkers) {
     EXPECT_FALSE(isMarker(QVariant()));
     EXPECT_FALSE(isNoSelection(multipleValues()));
     EXPECT_FALSE(isMultipleValues(notApplicable()));
-    EXPECT_EQ(noSelection(), noSelection());
-    EXPECT_NE(noSelection(), multipleValues());
+    // A controller's marker equals one made apart, and only one of its kind.
+    works.setSelectionIndexes({});
+    EXPECT_EQ(works.selectionValue("title"), noSelection());
+    EXPECT_NE(works.selectionValue("title"), multipleValues());
 
     works.setSelectionIndexes({0, 2});
     works.setSelectionValue("year", 1999);
