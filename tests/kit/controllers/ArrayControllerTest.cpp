@@ -333,6 +333,7 @@ TEST_F(ArrayControllerTest, EmptiesWhenItsContextGoes) {
     EXPECT_EQ(works.managedObjectContext(), nullptr);
     EXPECT_EQ(recorder.count("arrangedObjects"), 1);
     EXPECT_FALSE(works.canAdd());
+    EXPECT_EQ(recorder.count("canAdd"), 1);
 }
 
 TEST_F(ArrayControllerTest, SignalsEachChangeOnce) {
