@@ -1,6 +1,7 @@
 #include "VCtr/KRMVentasVCtr.h"
 
 #include "format/KRMFormatoMoneda.h"
+#include "format/KRMFormatoPorcentaje.h"
 #include "people/KRMGraficoDeVentas.h"
 #include "reports/KRMImpresionVentas.h"
 #include "shell/KRMBundle.h"
@@ -100,37 +101,6 @@ QVariant objeto(Object* registro) {
     return QVariant::fromValue<Object*>(registro);
 }
 
-// Rates and percentages are fractions in the store and per cent on screen; "10" and "10%" both
-// read as 0.1.
-class FormatoPorcentaje : public kit::Formatter {
-public:
-    FormatoPorcentaje() {
-        porcentaje_.setNumberStyle(kit::NumberFormatter::Style::Percent);
-        porcentaje_.setMaximumFractionDigits(2);
-        numero_.setMaximumFractionDigits(4);
-        numero_.setLenient(true);
-    }
-
-    QString stringForObjectValue(const QVariant& valor) const override {
-        return porcentaje_.stringForObjectValue(kit::isDecimal(valor) ? QVariant(kit::doubleValue(valor))
-                                                                      : valor);
-    }
-
-    bool getObjectValue(QVariant* valor, const QString& texto, QString* error) const override {
-        const QString limpio = texto.trimmed();
-        if (limpio.endsWith(porcentaje_.locale().percent()))
-            return porcentaje_.getObjectValue(valor, limpio, error);
-        QVariant leido;
-        if (!numero_.getObjectValue(&leido, limpio, error)) return false;
-        *valor = leido.isValid() ? QVariant(kit::doubleValue(leido) / 100.0) : QVariant();
-        return true;
-    }
-
-private:
-    kit::NumberFormatter porcentaje_;
-    kit::NumberFormatter numero_;
-};
-
 // Amounts show in the currency of the user's locale; a plain number is taken too, also in a locale
 // that has no currency symbol.
 class FormatoImporte : public kit::Formatter {
@@ -160,7 +130,7 @@ std::shared_ptr<const kit::Formatter> formatoMoneda() {
 }
 
 std::shared_ptr<const kit::Formatter> formatoPorcentaje() {
-    static const auto formato = std::make_shared<FormatoPorcentaje>();
+    static const auto formato = std::make_shared<KRMFormatoPorcentaje>();
     return formato;
 }
 
