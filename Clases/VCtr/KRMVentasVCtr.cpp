@@ -7,6 +7,7 @@
 #include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
 #include "store/KRMContrladorMatrizConFotos.h"
+#include "store/KRMFactura.h"
 #include "store/KRMObraMO.h"
 #include "store/KRMOperacionEncMO.h"
 
@@ -14,7 +15,6 @@
 #include "kit/bind/DateEdits.h"
 #include "kit/bind/Tables.h"
 #include "kit/controllers/Observation.h"
-#include "kit/data/Decimal.h"
 #include "kit/data/Numbers.h"
 #include "kit/data/Predicate.h"
 #include "kit/data/SortDescriptor.h"
@@ -37,45 +37,18 @@
 #include <QTextEdit>
 #include <QToolBar>
 
-#include <cmath>
-
 namespace {
 
 using kit::controllers::ArrayController;
-using kit::data::Decimal;
 using kit::data::Object;
 using kit::data::ObjectList;
 
 const QString kListado = QStringLiteral("Listado");
 const QString kFactura = QStringLiteral("Factura");
 
-double finito(double valor) {
-    return std::isfinite(valor) ? valor : 0;
-}
-
-// A stored number as a double; what is absent, not a number or not finite counts 0.
-double numero(const QVariant& valor) {
-    return kit::isNumber(valor) ? finito(kit::doubleValue(valor)) : 0;
-}
-
-// The exact decimal of a stored number: a decimal as it is, a double by its shortest round-trip
-// text (0.175 stays 0.175), anything else 0.
-Decimal decimal(const QVariant& valor) {
-    if (kit::isDecimal(valor)) return valor.value<Decimal>();
-    return Decimal::fromDouble(numero(valor));
-}
-
 // Only a value equal to true counts.
 bool esVerdadero(const QVariant& valor) {
     return kit::isNumber(valor) && kit::doubleValue(valor) == 1;
-}
-
-// Writes `valor` only when it differs from what is stored (an absent or not-a-number value always
-// differs), so that a document that is already current gets no change and no undo step.
-void escribir(Object* registro, const char* clave, double valor) {
-    const QVariant actual = registro->value(QLatin1String(clave));
-    if (kit::isNumber(actual) && kit::doubleValue(actual) == valor) return;
-    registro->setValue(QLatin1String(clave), valor);
 }
 
 QString identificadorDe(const QWidget* item) {
@@ -621,46 +594,7 @@ KRMOperacionEncMO* KRMVentasVCtr::facturaElegida() const {
 void KRMVentasVCtr::recalcular() {
     KRMOperacionEncMO* factura = facturaElegida();
     if (!factura) return;
-    // Undo and redo put back the totals that were stored with each edit; recomputing halfway through
-    // would only record the same values again.
-    kit::data::Context* contexto = factura->context();
-    kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr;
-    if (deshacer && (deshacer->isUndoing() || deshacer->isRedoing())) return;
-
-    // 1. Net amount.
-    const double neto = numero(factura->valueForKeyPath(QStringLiteral("operacion_det_rel.@sum.importe")));
-    escribir(factura, "neto", neto);
-
-    // 2. Automatic discount, a fraction of the net amount.
-    if (esVerdadero(factura->value(QStringLiteral("descuentoAutomatico"))))
-        escribir(factura, "descuento",
-                 finito(numero(factura->value(QStringLiteral("descuentoPorcentaje"))) * neto));
-
-    // 3. Each tax line: fixed amount plus rate times its document's sub-total, exactly, to the cent.
-    // The document's own lines, in the list's order: the list may still show the lines of the
-    // document selected before while it follows a new selection.
-    ObjectList impuestos;
-    const ObjectList propios = factura->toMany(QStringLiteral("impuestos_rel"));
-    for (Object* impuesto : matrizImpuestos ? matrizImpuestos->arrangedObjects() : ObjectList())
-        if (propios.contains(impuesto)) impuestos.append(impuesto);
-    for (Object* impuesto : propios)
-        if (!impuestos.contains(impuesto)) impuestos.append(impuesto);
-    for (Object* impuesto : impuestos)
-        escribir(impuesto, "importe", finito(importeImpuesto(*impuesto).toDouble()));
-
-    // 4. and 5. The tax and payment totals.
-    escribir(factura, "total_impuestos",
-             numero(factura->valueForKeyPath(QStringLiteral("impuestos_rel.@sum.importe"))));
-    escribir(factura, "total_pagos",
-             numero(factura->valueForKeyPath(QStringLiteral("pagos_rel.@sum.importe"))));
-}
-
-Decimal KRMVentasVCtr::importeImpuesto(const Object& impuesto) {
-    Object* documento = impuesto.toOne(QStringLiteral("operacion_enc_rel"));
-    const Decimal subTotal = documento ? decimal(documento->value(QStringLiteral("sub_total"))) : Decimal();
-    return (decimal(impuesto.value(QStringLiteral("importeFijo"))) +
-            decimal(impuesto.value(QStringLiteral("tasa"))) * subTotal)
-        .rounded(2);
+    KRMFactura::recalcular(*factura, matrizImpuestos ? matrizImpuestos->arrangedObjects() : ObjectList());
 }
 
 // -- Tabs and the toolbar
@@ -829,16 +763,6 @@ void KRMVentasVCtr::dobleClickEnVentaListado() {
 
 // -- Editing
 
-qint64 KRMVentasVCtr::siguienteNumero() const {
-    // Over every document of the store, not only those the list shows: a number is never given twice.
-    qint64 mayor = 0;
-    for (Object* documento : matrizOpEnc->content()) {
-        const QVariant numeroDoc = documento->value(QStringLiteral("numero_comprobante"));
-        if (kit::isNumber(numeroDoc)) mayor = std::max(mayor, qint64(numero(numeroDoc)));
-    }
-    return mayor + 1;
-}
-
 void KRMVentasVCtr::agregarFactura() {
     KRMDelegado* delegado = KRMDelegado::delegado();
     if (!delegado || !matrizOpEnc) return;
@@ -849,7 +773,9 @@ void KRMVentasVCtr::agregarFactura() {
     if (actual && !actual->verificada()) return;
 
     Object* factura = contexto->insertNewObject(QStringLiteral("Operacion_enc"));
-    factura->setValue(QStringLiteral("numero_comprobante"), siguienteNumero());
+    // Over every document of the store, not only those the list shows: a number is never given twice.
+    factura->setValue(QStringLiteral("numero_comprobante"),
+                      KRMFactura::siguienteNumero(matrizOpEnc->content()));
     matrizOpEnc->addObject(factura);
 
     for (Object* tipo : matrizTipoImpuesto->arrangedObjects()) {
@@ -901,13 +827,8 @@ void KRMVentasVCtr::validarNumeroFactura(QObject* remitente) {
     } else if (remitente && kit::isNumber(remitente->property("value"))) {
         elegido = qint64(kit::doubleValue(remitente->property("value")));
     }
-    // Against every document, listed or not: the edited one holds the number already.
-    int conElNumero = 0;
-    for (Object* documento : matrizOpEnc->content()) {
-        const QVariant numeroDoc = documento->value(QStringLiteral("numero_comprobante"));
-        if (kit::isNumber(numeroDoc) && qint64(kit::doubleValue(numeroDoc)) == elegido) ++conElNumero;
-    }
-    if (conElNumero >= 2) factura->setValue(QStringLiteral("numero_comprobante"), siguienteNumero());
+    // Against every document, listed or not.
+    KRMFactura::validarNumeroFactura(*factura, elegido, matrizOpEnc->content());
 }
 
 bool KRMVentasVCtr::hayUnaFactura() const {
@@ -990,15 +911,10 @@ void KRMVentasVCtr::pagar() {
     KRMDelegado* delegado = KRMDelegado::delegado();
     KRMOperacionEncMO* factura = facturaElegida();
     if (!delegado || !factura) return;
-    const Decimal saldo = factura->saldo();
-    if (saldo.isZero()) return;
-    kit::data::Context* contexto = delegado->managedObjectContext();
-    Object* pago = contexto->insertNewObject(QStringLiteral("Pagos"));
-    pago->setValue(QStringLiteral("importe"), QVariant::fromValue(saldo));
     // The payment is the document's even when several documents are selected.
-    pago->setToOne(QStringLiteral("operacion_enc_rel"), factura);
+    Object* pago = KRMFactura::pagar(*factura, *delegado->managedObjectContext());
+    if (!pago) return;
     matrizPagos->addObject(pago);
-    if (kit::undo::UndoManager* deshacer = contexto->undoManager()) deshacer->setActionName(tr("Pay"));
     recalcular();
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "kit/format/Formatter.h"
 #include "kit/format/NumberFormatter.h"
 
-// The formatter of rates and percentages: they are fractions in the store and per cent on screen
-// ("16%" for 0.16); "16" and "16%" both read as 0.16.
+// The formatter of rate and percentage fields. Rates and percentages are fractions in the store and
+// per cent on screen; "10" and "10%" both read as 0.1.
 class KRMFormatoPorcentaje : public kit::Formatter {
 public:
     KRMFormatoPorcentaje();

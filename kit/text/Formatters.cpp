@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit::text {
@@ -52,8 +53,15 @@ PaddedIntegerFormatter::PaddedIntegerFormatter(int width, QChar padding)
 QString PaddedIntegerFormatter::stringForObjectValue(const QVariant& value) const {
     bool ok = false;
     const double number = value.toDouble(&ok);
-    if (!value.isValid() || !ok || !std::isfinite(number)) return {};
+    if (!value.isValid() || !ok || std::isnan(number)) return {};
+    // Beyond a 64-bit integer llround has no answer: such a value is said to be out of range.
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (!(number > -kLimit && number < kLimit)) return outOfRangeText();
     return QString::number(qint64(std::llround(number))).rightJustified(width_, padding_);
+}
+
+QString PaddedIntegerFormatter::outOfRangeText() const {
+    return QString(std::max(width_, 3), u'#');
 }
 
 bool PaddedIntegerFormatter::getObjectValue(QVariant* value, const QString& text,

@@ -294,11 +294,6 @@ TEST_F(VentasTest, RecalcularStoresEveryTotal) {
     }
 }
 
-TEST_F(VentasTest, ATaxLineWithoutDocumentGetsItsFixedAmountRounded) {
-    Object* suelto = impuesto(nullptr, "4.005", "0.21");
-    EXPECT_EQ(KRMVentasVCtr::importeImpuesto(*suelto).toString(), QStringLiteral("4.01"));
-}
-
 // Writes of the stored totals, counted as the section makes them.
 struct Escrituras {
     explicit Escrituras(const QList<Object*>& registros) {
@@ -685,7 +680,7 @@ TEST_F(VentasTest, EveryActionUndoesAndRedoesToTheSameTotals) {
         despues.push_back(totales(doc));
     }
     EXPECT_EQ(despues.back()[3], QStringLiteral("total_pagos=2354.06")); // (2000 × 0.95 + 45.5) × 1.21
-    EXPECT_EQ(despues.back().last(), QStringLiteral("saldo=0"));
+    EXPECT_TRUE(doc->saldo().isZero());
     for (int i = int(std::size(acciones)) - 1; i > 0; --i) {
         SCOPED_TRACE(acciones[i].first);
         deshacer()->undo();
