@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -205,6 +206,27 @@ TEST_F(SelectorTest, EveryChangeToARowIsOneChoice) {
     selector->delegado.reset();
     clic(tablaObras, 2);
     EXPECT_EQ(registro->elegidas.size(), size_t(3));
+}
+
+// Names too long for any screen: the popover stays on the screen and the artworks table scrolls.
+TEST_F(SelectorTest, APopoverForNamesWiderThanTheScreenStaysOnIt) {
+    artistas[0]->setValue(QStringLiteral("apellido"), QString(400, u'W'));
+    obras[0]->setToOne(QStringLiteral("autor_rel"), artistas[0]);
+    app.endEvent();
+    QMainWindow ventana;
+    ventana.resize(600, 400);
+    auto* boton = new QPushButton(QStringLiteral("Choose Artwork"), &ventana);
+    boton->setGeometry(200, 300, 140, 30);
+    ventana.show();
+    kit::ui::Popover popover(&ventana);
+
+    KRMObraSelectorVCtr::mostrarEnPopover(popover, nullptr, boton, Qt::TopEdge);
+
+    ASSERT_TRUE(popover.isShown());
+    const QRect pantalla = ventana.screen()->availableGeometry();
+    EXPECT_TRUE(pantalla.contains(popover.geometry()));
+    EXPECT_LE(popover.minimumSizeHint().width(), pantalla.width());
+    EXPECT_FALSE(popover.geometry().intersects(QRect(boton->mapToGlobal(QPoint(0, 0)), boton->size())));
 }
 
 // What a section does: the selector in a popover by the button that asked for it.
