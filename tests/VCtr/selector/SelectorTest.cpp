@@ -208,17 +208,26 @@ TEST_F(SelectorTest, EveryChangeToARowIsOneChoice) {
     EXPECT_EQ(registro->elegidas.size(), size_t(3));
 }
 
+// What a section has when it shows the selector: a window, the button that asks, and its popover.
+struct Llamador {
+    Llamador(QSize talle, QRect lugar) {
+        ventana.resize(talle);
+        boton = new QPushButton(QStringLiteral("Choose Artwork"), &ventana);
+        boton->setGeometry(lugar);
+        ventana.show();
+    }
+    QMainWindow ventana;
+    QPushButton* boton = nullptr;
+    kit::ui::Popover popover{&ventana};
+};
+
 // Names too long for any screen: the popover stays on the screen and the artworks table scrolls.
 TEST_F(SelectorTest, APopoverForNamesWiderThanTheScreenStaysOnIt) {
     artistas[0]->setValue(QStringLiteral("apellido"), QString(400, u'W'));
     obras[0]->setToOne(QStringLiteral("autor_rel"), artistas[0]);
     app.endEvent();
-    QMainWindow ventana;
-    ventana.resize(600, 400);
-    auto* boton = new QPushButton(QStringLiteral("Choose Artwork"), &ventana);
-    boton->setGeometry(200, 300, 140, 30);
-    ventana.show();
-    kit::ui::Popover popover(&ventana);
+    Llamador llamador({600, 400}, {200, 300, 140, 30});
+    auto& [ventana, boton, popover] = llamador;
 
     KRMObraSelectorVCtr::mostrarEnPopover(popover, nullptr, boton, Qt::TopEdge);
 
@@ -231,12 +240,8 @@ TEST_F(SelectorTest, APopoverForNamesWiderThanTheScreenStaysOnIt) {
 
 // What a section does: the selector in a popover by the button that asked for it.
 TEST_F(SelectorTest, ShowsInAPopoverThatClearsTheLastChoiceOnEveryShowing) {
-    QMainWindow ventana;
-    ventana.resize(900, 700);
-    auto* boton = new QPushButton(QStringLiteral("Choose Artwork"), &ventana);
-    boton->setGeometry(380, 600, 140, 30);
-    ventana.show();
-    kit::ui::Popover popover(&ventana);
+    Llamador llamador({900, 700}, {380, 600, 140, 30});
+    auto& [ventana, boton, popover] = llamador;
     std::vector<KRMObraMO*> elegidas;
     auto delegado = KRMObraSelectorDelegadoProtocolo::llamando([&](KRMObraMO* obra) {
         elegidas.push_back(obra);
