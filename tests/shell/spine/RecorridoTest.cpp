@@ -199,14 +199,15 @@ TEST(Recorrido, EverySectionShowsItsDatesInOneStyleWithTheWholeYear) {
     linea->setToOne("obra_rel", obra);
     nuevo("Pagos", {"fecha"})->setToOne("operacion_enc_rel", venta);
     // The seeded records too: a section may select one of them first.
-    const std::pair<const char*, std::initializer_list<const char*>> sembrados[] = {
-        {"Colecciones", {"iniciada", "completada"}}, {"Obras", {"fecha_realizacion", "fecha_incorporacion"}}};
+    const std::pair<const char*, QStringList> sembrados[] = {
+        {"Colecciones", {QStringLiteral("iniciada"), QStringLiteral("completada")}},
+        {"Obras", {QStringLiteral("fecha_realizacion"), QStringLiteral("fecha_incorporacion")}}};
     for (const auto& [entidad, claves] : sembrados) {
         kit::data::FetchRequest todos;
         todos.entityName = QString::fromLatin1(entidad);
         for (Object* registro : contexto.fetch(todos))
-            for (const char* clave : claves)
-                registro->setValue(QString::fromLatin1(clave), ultimo);
+            for (const QString& clave : claves)
+                registro->setValue(clave, ultimo);
     }
     ASSERT_TRUE(contexto.save());
     app.endEvent();
