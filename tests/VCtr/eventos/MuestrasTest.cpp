@@ -377,6 +377,7 @@ TEST_F(Muestras, TheFirstExhibitionOfAnEmptyStoreTakesAnArtworkAGuestAndAnArtist
     ASSERT_EQ(m->toMany(QStringLiteral("muestra_det_invitados_rel")).size(), 1);
     EXPECT_EQ(m->toMany(QStringLiteral("muestra_det_invitados_rel")).first()->toOne("invitado_rel"), bruno);
     EXPECT_TRUE(m->toMany(QStringLiteral("artistas_rel")).contains(ana));
+    eventos_tests::foto(s.view(), QStringLiteral("muestras-primera.png"));
 }
 
 struct CasoDePestana {

@@ -281,6 +281,11 @@ TEST_F(FacturaTest, TotalsAreStoredToTheMinorUnitAndPayingTheBalanceLeavesExactl
         EXPECT_EQ(doc->totalExacto(), exacto(c.total));
         EXPECT_EQ(doc->saldo(), exacto(c.saldo));
         app.endEvent();
+        // Once current, the document gets no change and no undo step.
+        app.context().undoManager()->removeAllActions();
+        KRMFactura::recalcular(*doc);
+        app.endEvent();
+        EXPECT_FALSE(app.context().undoManager()->canUndo());
 
         // Paying the balance adds one payment when something is owed and none when not; then the
         // balance is exactly zero, and paying again adds nothing.
