@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -30,6 +31,8 @@ const QString kColecciones = QStringLiteral("Colecciones");
 const QString kArtistas = QStringLiteral("Artistas");
 
 constexpr int kLadoMiniatura = 40;
+// What the popover's frame and margins take of the screen's width.
+constexpr int kMargenPopover = 16;
 
 class DelegadoDeFuncion : public KRMObraSelectorDelegadoProtocolo {
 public:
@@ -381,7 +384,7 @@ void KRMObraSelectorVCtr::mostrarSeleccion(QTableView* tabla, const ArrayControl
 }
 
 // The artworks table is made as wide as its code and artist columns with a readable name beside
-// them, so that the popover shows every column whole.
+// them, so that the popover shows every column whole; past the screen's width, it scrolls.
 void KRMObraSelectorVCtr::ajustarColumnas() {
     if (!obrasTV) return;
     QHeaderView* cabecera = obrasTV->horizontalHeader();
@@ -392,7 +395,10 @@ void KRMObraSelectorVCtr::ajustarColumnas() {
         obrasTV->resizeColumnToContents(columna);
         ancho += cabecera->sectionSize(columna);
     }
-    obrasTV->setMinimumWidth(ancho);
+    const QMargins margenes = ui.fila->contentsMargins();
+    const int resto = ui.navegador->minimumSize().width() + ui.fila->spacing() + margenes.left() +
+                      margenes.right() + kMargenPopover;
+    obrasTV->setMinimumWidth(qMin(ancho, obrasTV->screen()->availableGeometry().width() - resto));
 }
 
 void KRMObraSelectorVCtr::recargar(QTableView* tabla) {

@@ -12,6 +12,7 @@
 #include "store/KRMOperacionEncMO.h"
 
 #include "kit/bind/Bind.h"
+#include "kit/bind/DateEdits.h"
 #include "kit/bind/Tables.h"
 #include "kit/controllers/Observation.h"
 #include "kit/data/Numbers.h"
@@ -462,9 +463,11 @@ void KRMVentasVCtr::conectarControles() {
     for (QLineEdit* campo : {ui.fleteCostoTF, ui.otrosCargosTF, ui.descuentoPorcentajeTF, ui.descuentoTF})
         connect(campo, &QLineEdit::editingFinished, this, [this] { recalcular(); });
     connect(ui.descuentoAutomaticoCB, &QCheckBox::clicked, this, [this] { recalcular(); });
-    // The list follows its pickers as the user changes them.
-    for (QDateTimeEdit* fecha : {fechaDesde.data(), fechaHasta.data()})
+    // The list follows its pickers as the user changes them; they reach every stored date.
+    for (QDateTimeEdit* fecha : {fechaDesde.data(), fechaHasta.data()}) {
+        kit::bind::setUpDateEdit(fecha);
         connect(fecha, &QDateTimeEdit::dateChanged, this, [this] { filtrarVentas(); });
+    }
     connect(ventasTableView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& indice) {
         filaCliqueada_ = indice.row();
         dobleClickEnVentaListado();

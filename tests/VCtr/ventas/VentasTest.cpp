@@ -445,6 +445,27 @@ TEST_F(VentasTest, ATypedNumberOfAnotherDocumentIsReplaced) {
     }
 }
 
+// The pickers reach every year a document can carry: one from 1700 is listed, and one of 9999
+// shows its whole year.
+TEST_F(VentasTest, ThePickersReachDocumentsOfAnyYear) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Object* antiguo = documento(1, comprador, QDateTime(QDate(1700, 3, 1), QTime(12, 0)));
+    Object* lejano = documento(2, comprador, QDateTime(QDate(9999, 12, 31), QTime(9, 0)));
+    app.endEvent();
+    seccion()->mostrarListarFactura();
+    EXPECT_EQ(seccion()->fechaDesde->date(), QDate(1700, 3, 1));
+    EXPECT_EQ(seccion()->fechaDesde->text(), QStringLiteral("Mar 1, 1700"));
+    EXPECT_EQ(seccion()->fechaHasta->text(), QStringLiteral("Dec 31, 9999"));
+    EXPECT_EQ(listadas(), (QList<Object*>{lejano, antiguo}));
+
+    // Narrowed by hand to the early years, and back.
+    seccion()->fechaHasta->setDate(QDate(1751, 1, 1));
+    EXPECT_EQ(listadas(), (QList<Object*>{antiguo}));
+    seccion()->fechaDesde->setDate(QDate(1600, 1, 1));
+    EXPECT_EQ(seccion()->fechaDesde->date(), QDate(1600, 1, 1));
+    QLocale::setDefault(QLocale::system());
+}
+
 TEST_F(VentasTest, TheListRunsToTheLastSecondOfItsLastDay) {
     seccion()->mostrarListarFactura();
     const QDate hoy = QDate::currentDate();

@@ -173,6 +173,63 @@ TEST_F(ExportarTest, ASizeTooLargeToRenderIsRefusedWithAMessage) {
     EXPECT_EQ(respuestas.shown().front().message, QStringLiteral("The exported picture would be too large."));
 }
 
+// The file's name follows the format chosen in the panel, whatever suffix was typed.
+TEST_F(ExportarTest, TheSuffixFollowsTheChosenFormat) {
+    abrir();
+    struct Caso {
+        const char* tecleado;
+        const char* formato;
+        const char* escrito;
+        const char* lector;
+    };
+    const Caso casos[] = {
+        {"x.png", "JPEG", "x.jpg", "jpeg"},    {"y.JPG", "PNG", "y.png", "png"},
+        {"z.jpeg", "JPEG", "z.jpeg", "jpeg"},  {"w.tif", "BMP", "w.bmp", "bmp"},
+        {"v.v2", "TIFF", "v.v2.tiff", "tiff"}, {"u", "PNG", "u.png", "png"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        const QString escrito = destino(QLatin1String(c.escrito));
+        Answers respuestas;
+        respuestas.saveTo(destino(QLatin1String(c.tecleado)), opciones(c.formato));
+        exportar(boton("exportarBtn"));
+        QTRY_VERIFY(QFileInfo::exists(escrito));
+        EXPECT_EQ(QImageReader(escrito).format(), QByteArray(c.lector));
+        if (QLatin1String(c.tecleado) != QLatin1String(c.escrito)) {
+            EXPECT_FALSE(QFileInfo::exists(destino(QLatin1String(c.tecleado))));
+        }
+    }
+}
+
+// A file that already has the new name is replaced only when the user says so.
+TEST_F(ExportarTest, AFileOfTheNewNameIsReplacedOnlyWhenTheUserSaysSo) {
+    abrir();
+    const QString escrito = destino(QStringLiteral("obra.jpg"));
+    {
+        QFile viejo(escrito);
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("kept");
+    }
+    for (const char* respuesta : {"Cancel", "Replace"}) {
+        SCOPED_TRACE(respuesta);
+        Answers respuestas;
+        respuestas.saveTo(destino(QStringLiteral("obra.png")), opciones("JPEG"))
+            .pressButton(QLatin1String(respuesta));
+        exportar(boton("exportarBtn"));
+        QTRY_COMPARE(respuestas.shown(Answers::Step::Kind::Alert).size(), size_t(1));
+        EXPECT_EQ(respuestas.shown(Answers::Step::Kind::Alert).front().message,
+                  QStringLiteral("“obra.jpg” already exists. Do you want to replace it?"));
+        EXPECT_FALSE(QFileInfo::exists(destino(QStringLiteral("obra.png"))));
+        if (QLatin1String(respuesta) == u"Cancel") {
+            QFile viejo(escrito);
+            ASSERT_TRUE(viejo.open(QIODevice::ReadOnly));
+            EXPECT_EQ(viejo.readAll(), QByteArray("kept"));
+        }
+    }
+    EXPECT_EQ(QImageReader(escrito).format(), QByteArray("jpeg"));
+    EXPECT_EQ(decodificada(escrito).size(), QSize(1200, 900));
+}
+
 } // namespace
 
 namespace {
