@@ -101,21 +101,18 @@ void KRMInicialDB::crearDirectorios() {
         imprimir("No pudo crear el directorio de Imagenes");
 }
 
-// Photo files that a run put aside for a deletion it never saved come back to their records; the
-// backups of this run take numbers past those left in the folder, never their names.
-void KRMInicialDB::recuperarFotos() {
+// Once the records are read: what a run that ended badly may have left behind is put right. Every
+// record's photo files are those of its last save again; the backups of this run take numbers past
+// those left in the folder, and new records take numbers past every photo file found, so that none
+// shows another's photo.
+void KRMInicialDB::repararRegistros(bool hayConfiguracion) {
     KRMDelegado* delegado = KRMDelegado::delegado();
     if (!delegado) return;
-    const qint64 mayor = KRMResguardo::recuperarFotos(*delegado->managedObjectContext());
-    delegado->setPunteroUndoImagenes(std::max(delegado->punteroUndoImagenes(), mayor));
-}
-
-// Once the records are read: what a run that ended badly may have left behind is put right.
-void KRMInicialDB::repararRegistros(bool hayConfiguracion) {
-    recuperarFotos();
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado || !hayConfiguracion) return;
-    delegado->asegurarPunteroFotos();
+    const KRMResguardo::Recuperacion recuperacion =
+        KRMResguardo::recuperarFotos(*delegado->managedObjectContext());
+    delegado->setPunteroUndoImagenes(std::max(delegado->punteroUndoImagenes(), recuperacion.mayorResguardo));
+    if (!hayConfiguracion) return;
+    delegado->asegurarPunteroFotos(recuperacion.mayorFoto);
     // A repair, not a step of the user's: it is never offered for undo.
     delegado->managedObjectContext()->processPendingChanges();
 }

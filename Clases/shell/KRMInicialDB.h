@@ -44,7 +44,6 @@ public:
 private:
     qint64 contarLanzamiento();
     void crearDirectorios();
-    void recuperarFotos();
     void repararRegistros(bool hayConfiguracion);
     kit::data::Object* insertar(const QString& entidad);
     void sembrarLista(kit::controllers::ArrayController* matriz, const QString& entidad,

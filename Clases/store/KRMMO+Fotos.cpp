@@ -254,7 +254,8 @@ bool KRMMO::apartar(const QStringList& rutas, kit::Error* error) {
         if (ruta.isEmpty()) continue;
         const QString respaldo =
             KRMResguardo::ruta(carpeta, entorno->nuevoPunteroUndoImagenes(), QFileInfo(ruta).suffix());
-        if (KRMResguardo::existe(ruta)) KRMResguardo::anotar(respaldo, ruta);
+        // Also a place that holds nothing is noted: a new file comes to it after this.
+        KRMResguardo::anotar(KRMResguardo::existe(ruta) ? respaldo : QString(), ruta);
         if (!KRMResguardo::mover(ruta, respaldo, "No pudo borrar la imagen respaldo en KRMCargador",
                                  "No pudo mover la imagenActiva a imagenRespaldo en KRMCargador")) {
             for (const auto& [lugar, hecho] : std::as_const(movidos))
@@ -291,10 +292,11 @@ void KRMMO::undearMoverImagenDe(const QUrl& respaldo, const QUrl& hasta, const Q
         imprimir("No pudo remover una RutaHasta Imagen en KRMCargador");
         return;
     }
+    // Without a backup the step goes back to no photo.
     const QString origen = respaldo.toLocalFile();
-    if (!KRMResguardo::existe(origen))
-        KRMResguardo::anotarVacio(hasta.toLocalFile()); // back to no photo: nothing to bring back later
-    else if (!QFile::rename(origen, hasta.toLocalFile()))
-        imprimir("No pudo mover imagen en KRMCargador");
+    if (KRMResguardo::existe(origen)) {
+        KRMResguardo::anotarVuelta(origen, hasta.toLocalFile());
+        if (!QFile::rename(origen, hasta.toLocalFile())) imprimir("No pudo mover imagen en KRMCargador");
+    }
     subirVersionImagen();
 }
