@@ -61,6 +61,21 @@ kit::Error sinResguardo(const QString& motivo) {
     return {QStringLiteral("KRMResguardo"), 1, QStringLiteral("The photo could not be replaced."), motivo};
 }
 
+QString sinImportar() {
+    return QStringLiteral("The photo could not be imported.");
+}
+
+// Why a copy failed, in words. A copy cut short is told as an input/output error, and a full disk
+// is its usual cause.
+kit::Error sinCopia(const std::error_code& fallo) {
+    const bool lleno = fallo == std::errc::no_space_on_device || fallo == std::errc::file_too_large ||
+                       fallo == std::errc::io_error;
+    return {kit::image::errorDomain, int(kit::image::ErrorCode::CannotWrite), sinImportar(),
+            lleno ? QStringLiteral("It could not be written in full: the disk may be full. Make room on it, "
+                                   "then try again.")
+                  : QString::fromStdString(fallo.message())};
+}
+
 kit::Error sinImagen() {
     return {kit::image::errorDomain,
             int(kit::image::ErrorCode::NotAnImage),
@@ -142,6 +157,9 @@ bool KRMMO::importarArchivo(const QString& origen, kit::Error* error) {
         if (!std::filesystem::copy_file(QFile::encodeName(origen).toStdString(),
                                         QFile::encodeName(nuevo).toStdString(), fallo)) {
             imprimir("No pudo copiar item en KRMMO");
+            // A copy cut short (a full disk) leaves nothing behind; the photo stays as it was.
+            QFile::remove(nuevo);
+            kit::setError(error, sinCopia(fallo));
             return false;
         }
         if (!colocarOriginal(nuevo, destino, "No pudo copiar item en KRMMO", error)) return false;
@@ -165,7 +183,11 @@ bool KRMMO::grabarOriginal(const QImage& imagen, const QVariantMap& filtro, kit:
     if (!destino.isEmpty()) {
         // Encoded beside the photo first, so that a failure leaves the old photo in place.
         const QString nuevo = destino + QStringLiteral(".nuevo");
-        if (!kit::image::writeJpeg(imagen, nuevo, 0.9)) return false;
+        kit::Error escritura;
+        if (!kit::image::writeJpeg(imagen, nuevo, 0.9, &escritura)) {
+            kit::setError(error, {escritura.domain, escritura.code, sinImportar(), escritura.reason});
+            return false;
+        }
         if (!colocarOriginal(nuevo, destino, nullptr, error)) return false;
         escrita = true;
     }
