@@ -72,6 +72,12 @@ void KRMInicialDB::iniciarAplicacion() {
     bool hayConfiguracion = false;
     for (kit::data::Object* registro : matrizConfiguracion->arrangedObjects())
         hayConfiguracion = hayConfiguracion || dynamic_cast<KRMConfiguracionMO*>(registro);
+    // A store that holds records is no first run, whatever became of its settings: the welcome's
+    // seeding would add a second studio to it.
+    if (!hayConfiguracion && contexto && tieneRegistros(*contexto)) {
+        reponerConfiguracion();
+        hayConfiguracion = true;
+    }
     repararRegistros(hayConfiguracion);
     if (hayConfiguracion)
         mostrarConsola();
@@ -115,6 +121,31 @@ void KRMInicialDB::repararRegistros(bool hayConfiguracion) {
     delegado->asegurarPunteroFotos(recuperacion.mayorFoto);
     // A repair, not a step of the user's: it is never offered for undo.
     delegado->managedObjectContext()->processPendingChanges();
+}
+
+bool KRMInicialDB::tieneRegistros(const kit::data::Context& contexto) {
+    for (const auto& entidad : contexto.model().entities())
+        if (entidad->name != QLatin1String("Configuracion") && !contexto.objects(entidad->name).isEmpty())
+            return true;
+    return false;
+}
+
+// A new settings record in place of the lost one, with counters past what the records hold, saved
+// at once. The own contact is not guessed: the link is left for the user to make.
+void KRMInicialDB::reponerConfiguracion() {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (!delegado) return;
+    kit::data::Context* contexto = delegado->managedObjectContext();
+    kit::data::Object* configuracion = insertar("Configuracion");
+    matrizConfiguracion->addObject(configuracion);
+    matrizConfiguracion->setSelectionIndex(0);
+    qint64 mayorObra = 0;
+    for (kit::data::Object* obra : contexto->objects(QStringLiteral("Obras")))
+        mayorObra = std::max(mayorObra, obra->value("codigoNumerico").toLongLong());
+    configuracion->setValue("punteroObras", mayorObra);
+    delegado->asegurarPunteroFotos();
+    imprimir("No habia registro de configuracion: se creo uno nuevo");
+    delegado->saveAction();
 }
 
 void KRMInicialDB::mostrarBienvenida() {

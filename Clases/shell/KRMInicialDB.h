@@ -45,6 +45,8 @@ private:
     qint64 contarLanzamiento();
     void crearDirectorios();
     void repararRegistros(bool hayConfiguracion);
+    static bool tieneRegistros(const kit::data::Context& contexto);
+    void reponerConfiguracion();
     kit::data::Object* insertar(const QString& entidad);
     void sembrarLista(kit::controllers::ArrayController* matriz, const QString& entidad,
                       const QStringList& nombres);

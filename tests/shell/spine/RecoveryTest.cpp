@@ -3,6 +3,7 @@
 #include "TempHome.h"
 
 #include "shell/KRMConsolaWCtr.h"
+#include "shell/KRMInicialDB.h"
 #include "store/KRMContrladorMatrizConFotos.h"
 #include "store/KRMMO.h"
 
@@ -331,4 +332,44 @@ TEST(Recovery, TheUnsavedRecordsPhotoIsPutAsideAndItsNumberIsNotGivenAgain) {
     ASSERT_NE(nueva, nullptr);
     EXPECT_GT(nueva->value("registroId").toLongLong(), numero);
     EXPECT_EQ(archivos(nueva), (QList<QByteArray>{{}, {}, {}}));
+}
+
+// A store whose settings row is gone still holds a studio: it opens in the console with new
+// settings, without the first run's seeding, and new records take numbers past the old ones.
+TEST(Recovery, AStoreWithRecordsButNoSettingsGetsNewSettingsAndNoSecondStudio) {
+    QMap<QString, int> cuentas;
+    qint64 mayorFoto = 0;
+    qint64 mayorObra = 0;
+    {
+        StudioApp app;
+        app.launchAndSeed();
+        app.endEvent();
+        for (int i = 0; i < 3; ++i) {
+            KRMMO* obra = obraConFoto(app, Qt::red);
+            mayorFoto = obra->value("registroId").toLongLong();
+            mayorObra = obra->value("codigoNumerico").toLongLong();
+        }
+        app.delegado().saveAction();
+        for (const char* entidad : {"Obras", "Contactos", "Disciplina", "Tipo_pago", "Fletes", "Colecciones"})
+            cuentas.insert(entidad, app.context().objects(entidad).size());
+    }
+    ejecutar("DELETE FROM \"Configuracion\"");
+
+    {
+        StudioApp app;
+        app.launch();
+        EXPECT_EQ(app.delegado().inicialDB()->bienvenidaWCtr(), nullptr);
+        EXPECT_TRUE(app.delegado().consolaWCtr()->window()->isVisible());
+        EXPECT_EQ(app.context().objects("Configuracion").size(), 1);
+        EXPECT_FALSE(app.context().hasChanges()) << "the new settings are saved at once";
+        for (auto cuenta = cuentas.cbegin(); cuenta != cuentas.cend(); ++cuenta)
+            EXPECT_EQ(app.context().objects(cuenta.key()).size(), cuenta.value()) << qPrintable(cuenta.key());
+        KRMMO* nueva = obraConFoto(app, Qt::blue);
+        EXPECT_GT(nueva->value("registroId").toLongLong(), mayorFoto);
+        EXPECT_GT(nueva->value("codigoNumerico").toLongLong(), mayorObra);
+        app.delegado().saveAction();
+    }
+    StudioApp app;
+    app.launch();
+    EXPECT_EQ(app.context().objects("Configuracion").size(), 1);
 }
