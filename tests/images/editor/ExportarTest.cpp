@@ -2,6 +2,7 @@
 
 #include "Answers.h"
 #include "ImageFixtures.h"
+#include "PostedEvents.h"
 #include "TempHome.h"
 
 #include "kit/ui/ImageSaveOptions.h"
@@ -131,7 +132,7 @@ TEST_F(ExportarTest, AnEmptyRenderWritesNoFileButTheConsoleLine) {
             Answers respuestas;
             respuestas.saveTo(ruta, opciones("PNG"));
             exportar(boton("exportarBtn"));
-            QTest::qWait(10);
+            EXPECT_TRUE(testing_support::postedEventsDelivered());
         }
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "*** saveImageToPath - no image\n");
         EXPECT_FALSE(QFileInfo::exists(ruta));
@@ -144,7 +145,7 @@ TEST_F(ExportarTest, AnEmptyRenderWritesNoFileButTheConsoleLine) {
         Answers respuestas;
         respuestas.cancel();
         exportar(boton("exportarBtn"));
-        QTest::qWait(10);
+        EXPECT_TRUE(testing_support::postedEventsDelivered());
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
