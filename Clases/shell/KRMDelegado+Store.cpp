@@ -250,6 +250,17 @@ QString KRMDelegado::nombreApartado(const QString& almacen) {
     }
 }
 
+bool KRMDelegado::ofrecerAlmacenNuevoTrasLectura(const kit::Error& error) {
+    const QString almacen =
+        applicationDocumentsDirectory() + QLatin1Char('/') + QLatin1String(kNombreAlmacen);
+    if (!ofrecerAlmacenNuevo(almacen, error)) return false;
+    kit::data::Context* contexto = managedObjectContext();
+    kit::Error fallo;
+    if (!contexto->replaceStoreLoadingLater(almacen, &fallo) || !contexto->loadStore(&fallo))
+        terminarConError(fallo);
+    return true;
+}
+
 void KRMDelegado::terminarConError(const kit::Error& error) {
     kit::ui::presentError(error);
     kit::ui::Application::endImmediately(EXIT_FAILURE);

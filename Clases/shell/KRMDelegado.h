@@ -111,6 +111,9 @@ public:
     kit::data::Context* managedObjectContext();
     void saveAction();
     kit::undo::UndoManager* windowWillReturnUndoManager();
+    // The records of the store could not be read: the user quits, or moves the store aside (as
+    // when it cannot be opened) and goes on with a new, empty one, read already. True then.
+    bool ofrecerAlmacenNuevoTrasLectura(const kit::Error& error);
 
     QImage imagenNoFoto() const override;
 

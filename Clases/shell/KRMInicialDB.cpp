@@ -26,13 +26,16 @@ void imprimir(const char* linea) {
     kit::writeDiagnostic(QString::fromLatin1(linea));
 }
 
-// Reads the graph of the store; a store that cannot be read ends the program as one that cannot be
-// opened does.
-void leerRegistros(kit::data::Context* contexto) {
+// Reads the graph of the store. A store that cannot be read is offered, as one that cannot be
+// opened is, to be moved aside for a new one: false when that happened (the new store is read).
+// Quitting ends the program.
+bool leerRegistros(kit::data::Context* contexto) {
     kit::Error error;
-    if (contexto->loadStore(&error)) return;
-    kit::ui::presentError(error);
+    if (contexto->loadStore(&error)) return true;
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (delegado && delegado->ofrecerAlmacenNuevoTrasLectura(error)) return false;
     kit::ui::Application::endImmediately(EXIT_FAILURE);
+    return false;
 }
 
 } // namespace
@@ -51,13 +54,16 @@ void KRMInicialDB::iniciarAplicacion() {
     KRMDelegado* delegado = KRMDelegado::delegado();
     kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
     if (matrizConfiguracion && contexto && contexto->isLoadPending()) {
+        // A store moved aside for a new one goes on below as a first run.
         if (contexto->storedCount(QStringLiteral("Configuracion")) > 0) {
-            mostrarConsola();
-            repararRegistros(true);
-            contexto->setUndoManager(new kit::undo::UndoManager);
-            return;
+            if (mostrarConsola()) {
+                repararRegistros(true);
+                contexto->setUndoManager(new kit::undo::UndoManager);
+                return;
+            }
+        } else {
+            leerRegistros(contexto);
         }
-        leerRegistros(contexto);
     }
 
     kit::Error error;
@@ -154,7 +160,7 @@ void KRMInicialDB::mostrarBienvenida() {
     bienvenidaWCtr_->showWindow();
 }
 
-void KRMInicialDB::mostrarConsola() {
+bool KRMInicialDB::mostrarConsola() {
     const std::pair<kit::controllers::ArrayController*, const char*> orden[] = {
         {matrizContactosMae, "nombreCompleto"},
         {matrizObrasMae, "nombre"},
@@ -168,7 +174,7 @@ void KRMInicialDB::mostrarConsola() {
         if (matriz) matriz->setSortDescriptors({kit::data::SortDescriptor{QString::fromLatin1(clave), true}});
 
     KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado) return;
+    if (!delegado) return true;
     kit::data::Context* contexto = delegado->managedObjectContext();
     if (kit::undo::UndoManager* deshacer = contexto->undoManager()) deshacer->removeAllActions();
     // The console shows, and says it is reading, before the records are read.
@@ -176,10 +182,13 @@ void KRMInicialDB::mostrarConsola() {
     const bool leer = contexto->isLoadPending();
     if (leer) consola->setCargando(true);
     consola->showWindow();
-    if (!leer) return;
+    if (!leer) return true;
     consola->esperarPrimeraPintura();
-    leerRegistros(contexto);
+    const bool leidos = leerRegistros(contexto);
     consola->setCargando(false);
+    // The new store has no settings yet: the welcome comes first.
+    if (!leidos) consola->window()->hide();
+    return leidos;
 }
 
 kit::data::Object* KRMInicialDB::insertar(const QString& entidad) {

@@ -22,7 +22,9 @@ public:
 
     void iniciarAplicacion();
     void mostrarBienvenida();
-    void mostrarConsola();
+    // False when the store's records could not be read and it was moved aside for a new one: the
+    // console is hidden again.
+    bool mostrarConsola();
     void cargarDatosIniciales(bool esArtista, bool esGaleria);
 
     // Outlets to the application-wide controllers and the address-book objects.
