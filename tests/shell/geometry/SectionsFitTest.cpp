@@ -1,15 +1,23 @@
 #include "StudioApp.h"
 
+#include "VCtr/KRMConcursosVCtr.h"
+#include "VCtr/KRMVentasVCtr.h"
 #include "shell/KRMConsolaWCtr.h"
+
+#include "store/KRMOperacionEncMO.h"
+
+#include "kit/data/Context.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -154,5 +162,50 @@ TEST(Sections, ScrollInAConsoleMadeSmallerThanThem) {
         QWidget* vista = c.show(s);
         EXPECT_EQ(c.ventana->frameGeometry(), frame);
         expectEveryControlReachable(vista, c.ventana, QStringLiteral("small-console-") + s.name);
+    }
+}
+
+// The invoice's lines and the contests list show every column whole, the artwork's title too.
+TEST(Sections, TablesShowEveryColumnWhole) {
+    Console c;
+    kit::data::Context& contexto = c.app.context();
+    kit::data::Object* obra = contexto.insertNewObject("Obras");
+    obra->setValue("nombre", QStringLiteral("Admiral's daughter at dawn"));
+    kit::data::Object* factura = contexto.insertNewObject("Operacion_enc");
+    factura->setValue("numero_comprobante", 12);
+    kit::data::Object* linea = contexto.insertNewObject("Operacion_det");
+    linea->setToOne("operacion_enc_rel", factura);
+    linea->setToOne("obra_rel", obra);
+    kit::data::Object* premio = contexto.insertNewObject("Premios");
+    premio->setValue("nombre", QStringLiteral("Biennial of the harbour"));
+    premio->setToOne("obra_rel", obra);
+    c.app.endEvent();
+
+    c.consola->mostrarVentas();
+    c.consola->ventasVCtr()->mostarFacturaDetermianda({dynamic_cast<KRMOperacionEncMO*>(factura)});
+    QTableView* lineas = c.consola->ventasVCtr()->opDetTableView;
+    ASSERT_TRUE(
+        QTest::qWaitFor([lineas] { return lineas->isVisible() && lineas->model()->rowCount() == 1; }));
+    QCoreApplication::processEvents();
+    const auto enteras = [](QTableView* tabla) {
+        const QAbstractItemView* celdas = tabla;
+        QHeaderView* cabecera = tabla->horizontalHeader();
+        for (int columna = 0; columna < cabecera->count(); ++columna)
+            EXPECT_GE(cabecera->sectionSize(columna),
+                      std::max(celdas->sizeHintForColumn(columna), cabecera->sectionSizeHint(columna)))
+                << tabla->model()->headerData(columna, Qt::Horizontal).toString().toStdString();
+    };
+    {
+        SCOPED_TRACE("invoice lines");
+        enteras(lineas);
+    }
+    c.consola->mostrarConcursos();
+    auto* concursos = dynamic_cast<KRMConcursosVCtr*>(c.consola->concursosVCtr());
+    ASSERT_NE(concursos, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return concursos->concursosTV->isVisible(); }));
+    QCoreApplication::processEvents();
+    {
+        SCOPED_TRACE("contests");
+        enteras(concursos->concursosTV);
     }
 }
