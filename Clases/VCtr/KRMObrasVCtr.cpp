@@ -323,13 +323,16 @@ void KRMObrasVCtr::crearBarra() {
     tarjeta->setObjectName(QStringLiteral("tarjetaMI"));
     connect(tarjeta, &QAction::triggered, this, &KRMObrasVCtr::imprimirTarjeta);
 
-    // Adding and removing are the works controller's own: "Add Artwork" and "Delete Artwork".
+    // Adding is the photo well's: the navigator's author, discipline and collection, then a save.
+    // Removing is the works controller's own, which keeps the photo files for undo.
     agregarObraMenu = new QAction(tr("Add Artwork"), this);
     agregarObraMenu->setObjectName(QStringLiteral("agregarObraMenu"));
     quitarObraMenu = new QAction(tr("Delete Artwork"), this);
     quitarObraMenu->setObjectName(QStringLiteral("quitarObraMenu"));
     for (QAction* a : {agregarObraTI.data(), agregarObraMenu.data()})
-        connect(a, &QAction::triggered, matrizObras, [this] { matrizObras->add(); });
+        connect(a, &QAction::triggered, matrizObras, [this] {
+            if (cargador && matrizObras->canAdd()) cargador->agregarRegistro();
+        });
     for (QAction* a : {quitarObraTI.data(), quitarObraMenu.data()})
         connect(a, &QAction::triggered, matrizObras, [this] { matrizObras->remove(); });
     const auto habilitar = [this] {

@@ -147,6 +147,9 @@ private:
     // it aside (kept, never deleted) for a new one. True when it was moved; false when the user
     // quits or the move failed (also said).
     bool ofrecerAlmacenNuevo(const QString& almacen, const kit::Error& error);
+    // A log that is not the store's own lies beside it: the user opens the store without it (the log
+    // is moved aside, kept) or quits. True when the log was moved aside.
+    bool ofrecerAbrirSinRegistro(const QString& almacen);
     static QString nombreApartado(const QString& almacen);
 
     QPointer<KRMContrladorMatrizConFotos> matrizConfiguracion_;

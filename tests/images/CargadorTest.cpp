@@ -1,3 +1,4 @@
+#include "Answers.h"
 #include "ImageFixtures.h"
 #include "StudioApp.h"
 
@@ -11,6 +12,7 @@
 #include "kit/data/Context.h"
 #include "kit/undo/UndoManager.h"
 
+#include <QAction>
 #include <QFile>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -133,18 +135,28 @@ TEST_F(Cargador, RefusesWhatCannotBecomeAPhoto) {
     otro.awakeFromNib();
     EXPECT_EQ(otro.draggingEntered(foto.get(), nullptr), Qt::IgnoreAction);
     EXPECT_FALSE(otro.performDragOperation(foto.get(), true));
+    EXPECT_FALSE(otro.elegirFotoAccion()->isEnabled());
+    EXPECT_TRUE(cargador.elegirFotoAccion()->isEnabled());
     EXPECT_TRUE(delegado.agregados.isEmpty());
 }
 
+// With no photo to edit, a double click offers to choose one.
 TEST_F(Cargador, ADoubleClickAsksForTheEditorOnlyWithAPhotoShown) {
     QList<KRMContrladorMatrizConFotos*> pedidos;
     QObject::connect(&cargador, &KRMCargador::edicionPedida,
                      [&](KRMContrladorMatrizConFotos* m, QObject*) { pedidos << m; });
-    QTest::mouseDClick(&cargador, Qt::LeftButton);
-    EXPECT_EQ(pedidos.count(), 0); // nothing selected
     auto* registro = dynamic_cast<KRMMO*>(app.context().insertNewObject("Obras"));
+    app.context().processPendingChanges();
+    for (bool seleccionado : {false, true}) {
+        SCOPED_TRACE(seleccionado ? "a record without a photo" : "nothing selected");
+        matriz.setSelectedObjects(seleccionado ? kit::data::ObjectList{registro} : kit::data::ObjectList{});
+        testing_support::Answers respuestas;
+        respuestas.cancel();
+        QTest::mouseDClick(&cargador, Qt::LeftButton);
+        EXPECT_EQ(respuestas.shown(testing_support::Answers::Step::Kind::OpenPanel).size(), 1u);
+        EXPECT_EQ(pedidos.count(), 0);
+    }
     ASSERT_TRUE(registro->importarImagenOriginalWithDesdeURL(QUrl::fromLocalFile(jpeg("foto.jpg"))));
-    matriz.setSelectedObjects({registro});
     QTest::mouseClick(&cargador, Qt::LeftButton);
     EXPECT_EQ(pedidos.count(), 0);
     QTest::mouseDClick(&cargador, Qt::LeftButton);

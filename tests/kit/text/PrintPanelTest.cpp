@@ -1,6 +1,6 @@
 #include "kit/text/PrintOperation.h"
 
-#include "ShownPanel.h"
+#include "RealDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
 using kit::text::PrintOperation;
+using testing_support::RealDialog;
 
 class Pages : public kit::text::PrintView {
 public:
@@ -43,9 +43,7 @@ TEST(PrintPanel, PreviewsThePagesAndCancels) {
     operation.panelOptions().showsOrientation = true;
     int previewed = 0;
     bool offered = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* panel = shownPanel("printPanel");
-        ASSERT_TRUE(panel);
+    const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
         auto* preview = panel->findChild<QPrintPreviewWidget*>("printPreview");
         EXPECT_TRUE(QTest::qWaitFor([&] { return preview->pageCount() == 3; }));
         previewed = preview->pageCount();
@@ -75,9 +73,7 @@ TEST(PrintPanel, AKeptOrientationOutlivesTheUsersChoice) {
         PrintOperation operation(&view, info);
         operation.setKeepsOrientation(keeps);
         QPageLayout::Orientation seen = QPageLayout::Landscape;
-        QTimer::singleShot(0, [&] {
-            QWidget* panel = shownPanel("printPanel");
-            ASSERT_TRUE(panel);
+        const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
             auto* preview = panel->findChild<QPrintPreviewWidget*>("printPreview");
             EXPECT_TRUE(QTest::qWaitFor([&] { return view.drawn >= 3; }));
             const int before = view.drawn;
