@@ -44,6 +44,10 @@ namespace {
 using kit::controllers::ArrayController;
 using kit::data::SortDescriptor;
 
+// The three panes at their smallest (with the navigator's 128 and the info pane's 384) fit the
+// console on a screen 1024 pixels wide.
+const int kAnchoMinimoGrilla = 300;
+
 const QString kModoColecciones = QStringLiteral("Colecciones");
 const QString kModoArtistas = QStringLiteral("Artistas");
 const QString kModoTodas = QStringLiteral("Todas");
@@ -718,13 +722,13 @@ bool KRMObrasVCtr::splitViewShouldCollapseSubviewForDoubleClick(kit::ui::SplitVi
 double KRMObrasVCtr::splitViewConstrainMinCoordinate(kit::ui::SplitView* split, double proposed,
                                                      int divider) {
     if (!split || split != splitPrincipal) return proposed;
-    return divider == 0 ? proposed + 128 : divider == 1 ? proposed + 328 : proposed;
+    return divider == 0 ? proposed + 128 : divider == 1 ? proposed + kAnchoMinimoGrilla : proposed;
 }
 
 double KRMObrasVCtr::splitViewConstrainMaxCoordinate(kit::ui::SplitView* split, double proposed,
                                                      int divider) {
     if (!split || split != splitPrincipal) return proposed;
-    return divider == 0 ? proposed - 328 : divider == 1 ? proposed - 384 : proposed;
+    return divider == 0 ? proposed - kAnchoMinimoGrilla : divider == 1 ? proposed - 384 : proposed;
 }
 
 // Growing the window widens only the grid.

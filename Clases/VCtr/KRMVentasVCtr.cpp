@@ -19,6 +19,7 @@
 #include "kit/data/Predicate.h"
 #include "kit/data/SortDescriptor.h"
 #include "kit/format/NumberFormatter.h"
+#include "kit/ui/ColumnFitter.h"
 #include "kit/ui/Popover.h"
 #include "kit/undo/UndoManager.h"
 
@@ -325,24 +326,15 @@ void KRMVentasVCtr::connectForm() {
     kit::bind::table(pagosTableView, matrizPagos.get(),
                      {columna(tr("Date"), "fecha"), columna(tr("Type"), "tipo_pago_rel.nombre"),
                       columna(tr("Amount"), "importe", moneda, true)});
-    // Fixed widths but for the one column of names, which takes the rest: measuring every row of a
-    // long list would cost more than showing it.
-    const std::pair<QTableView*, std::vector<int>> anchos[] = {
-        {ventasTableView, {90, 170, -1, 130, 130}},
-        {opDetTableView, {-1, 90, 80, 110, 100, 110}},
-        {impuestosTableView, {-1, 90, 110, 110}},
-        {pagosTableView, {170, -1, 120}},
+    // Each column as wide as what it shows; the names take the rest.
+    const std::pair<QTableView*, QList<int>> nombres[] = {
+        {ventasTableView, {2}},
+        {opDetTableView, {0}},
+        {impuestosTableView, {0}},
+        {pagosTableView, {1}},
     };
-    for (const auto& [tabla, columnas] : anchos) {
-        QHeaderView* cabecera = tabla->horizontalHeader();
-        for (int i = 0; i < int(columnas.size()); ++i) {
-            if (columnas[size_t(i)] < 0) {
-                cabecera->setSectionResizeMode(i, QHeaderView::Stretch);
-            } else {
-                cabecera->setSectionResizeMode(i, QHeaderView::Interactive);
-                cabecera->resizeSection(i, columnas[size_t(i)]);
-            }
-        }
+    for (const auto& [tabla, columnas] : nombres) {
+        new kit::ui::ColumnFitter(tabla, columnas);
         tabla->verticalHeader()->hide();
         tabla->setWordWrap(false);
     }
