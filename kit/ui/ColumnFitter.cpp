@@ -31,8 +31,12 @@ ColumnFitter::ColumnFitter(QTableView* view, QList<int> nameColumns)
 }
 
 bool ColumnFitter::eventFilter(QObject* watched, QEvent* event) {
-    const bool shown = watched == view_ && event->type() == QEvent::Show;
-    const bool resized = view_ && watched == view_->viewport() && event->type() == QEvent::Resize;
+    // The events are told apart first: while the view is being destroyed (its focus goes, say) it is
+    // no longer a QTableView, and reading the pointer to it then is undefined.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Resize) return QObject::eventFilter(watched, event);
+    const bool shown = watched == view_ && type == QEvent::Show;
+    const bool resized = view_ && watched == view_->viewport() && type == QEvent::Resize;
     if (shown || resized) fitSoon();
     return QObject::eventFilter(watched, event);
 }
