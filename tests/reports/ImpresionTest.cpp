@@ -2,7 +2,7 @@
 #include "PdfText.h"
 
 #include "Answers.h"
-#include "ShownPanel.h"
+#include "RealDialog.h"
 
 #include "reports/KRMImpresionCatalogo.h"
 #include "reports/QOREditorialCtr.h"
@@ -16,13 +16,13 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace reports_tests {
 
 namespace {
 
 using testing_support::Answers;
+using testing_support::RealDialog;
 
 class Impresion : public Informes {
 protected:
@@ -111,9 +111,7 @@ TEST_F(Impresion, LaListaDePreciosSeImprimeConSuPieEnCadaPagina) {
 TEST_F(Impresion, ElPanelMuestraLasPaginasComoSeImprimiran) {
     auto* lista = matriz("Obras", obras(12));
     int vistas = 0;
-    QTimer::singleShot(0, [&] {
-        QWidget* panel = shownPanel("printPanel");
-        ASSERT_TRUE(panel);
+    const auto usuario = RealDialog::window("printPanel", [&](QWidget* panel) {
         auto* vista = panel->findChild<QPrintPreviewWidget*>("printPreview");
         EXPECT_TRUE(QTest::qWaitFor([&] { return vista->pageCount() > 0; }));
         vistas = vista->pageCount();

@@ -1,6 +1,6 @@
 #include "kit/text/PrintOperation.h"
 
-#include "ShownPanel.h"
+#include "RealDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
 using kit::text::PrintOperation;
+using testing_support::RealDialog;
 
 class Pages : public kit::text::PrintView {
 public:
@@ -51,9 +51,7 @@ TEST(PrintPanel, PreviewsThePagesAndCancels) {
     operation.panelOptions().showsOrientation = true;
     int previewed = 0;
     bool offered = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* panel = shownPanel("printPanel");
-        ASSERT_TRUE(panel);
+    const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
         auto* preview = panel->findChild<QPrintPreviewWidget*>("printPreview");
         EXPECT_TRUE(QTest::qWaitFor([&] { return preview->pageCount() == 3; }));
         previewed = preview->pageCount();
@@ -80,9 +78,7 @@ TEST(PrintPanel, AKeptOrientationOutlivesTheUsersChoice) {
         PrintOperation operation(&view, onA4(QPageLayout::Landscape));
         operation.setKeepsOrientation(keeps);
         QPageLayout::Orientation seen = QPageLayout::Landscape;
-        QTimer::singleShot(0, [&] {
-            QWidget* panel = shownPanel("printPanel");
-            ASSERT_TRUE(panel);
+        const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
             auto* preview = panel->findChild<QPrintPreviewWidget*>("printPreview");
             EXPECT_TRUE(QTest::qWaitFor([&] { return view.drawn >= 3; }));
             const int before = view.drawn;
@@ -105,12 +101,8 @@ TEST(PrintPanel, ThePageSetupOffersTheOrientationOnlyWhenAsked) {
         operation.panelOptions().showsPaperSize = true;
         operation.panelOptions().showsOrientation = shows;
         bool landscape = !shows, paper = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* panel = shownPanel("printPanel");
-            ASSERT_TRUE(panel);
-            QTimer::singleShot(0, [&] {
-                QWidget* setup = shownPanel("pageSetupPanel");
-                ASSERT_TRUE(setup);
+        const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
+            const auto setupUser = RealDialog::window("pageSetupPanel", [&](QWidget* setup) {
                 auto* radio = setup->findChild<QWidget*>("landscape");
                 landscape = radio && radio->isVisible();
                 auto* size = setup->findChild<QWidget*>("pageSizeCombo");
