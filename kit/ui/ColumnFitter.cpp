@@ -12,6 +12,8 @@ namespace kit::ui {
 ColumnFitter::ColumnFitter(QTableView* view, QList<int> nameColumns)
     : QObject(view)
     , view_(view)
+    , watchedView_(view)
+    , watchedViewport_(view->viewport())
     , nameColumns_(std::move(nameColumns)) {
     QHeaderView* header = view->horizontalHeader();
     header->setStretchLastSection(false);
@@ -31,8 +33,8 @@ ColumnFitter::ColumnFitter(QTableView* view, QList<int> nameColumns)
 }
 
 bool ColumnFitter::eventFilter(QObject* watched, QEvent* event) {
-    const bool shown = watched == view_ && event->type() == QEvent::Show;
-    const bool resized = view_ && watched == view_->viewport() && event->type() == QEvent::Resize;
+    const bool shown = event->type() == QEvent::Show && watched == watchedView_;
+    const bool resized = event->type() == QEvent::Resize && watched == watchedViewport_;
     if (shown || resized) fitSoon();
     return QObject::eventFilter(watched, event);
 }

@@ -25,6 +25,9 @@ private:
     void fitSoon();
 
     QPointer<QTableView> view_;
+    // Only compared with what the filter sees, which may be the table half destroyed.
+    const QObject* watchedView_;
+    const QObject* watchedViewport_;
     QList<int> nameColumns_;
     bool scheduled_ = false;
 };
