@@ -25,6 +25,8 @@ private:
     void fitSoon();
 
     QPointer<QTableView> view_;
+    const QObject* table_;
+    const QObject* viewport_;
     QList<int> nameColumns_;
     bool scheduled_ = false;
 };
