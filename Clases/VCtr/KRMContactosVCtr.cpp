@@ -1004,6 +1004,8 @@ QString KRMContactosVCtr::nombreArchivoCurriculum() const {
 }
 
 void KRMContactosVCtr::exportarCurriculum() {
+    // The document holds what is still being typed; a refused entry (its field says why) saves nothing.
+    if (matrizContactos && !matrizContactos->commitEditing()) return;
     auto editorial = std::make_shared<KRMEditorialCurriculum>(matrizContactos.get(), matrizPrensa.get());
     auto vista = std::make_shared<QOREditorialVista>(editorial);
     editorial->componer();

@@ -19,6 +19,7 @@
 #include "kit/controllers/ArrayController.h"
 #include "kit/image/MimeImage.h"
 #include "kit/ui/Form.h"
+#include "kit/ui/Panels.h"
 #include "kit/ui/TabStack.h"
 
 #include <QAction>
@@ -611,9 +612,11 @@ bool KRMObrasVCtr::acceptDrop(kit::bind::GridView*, const QMimeData* data, QObje
     cargador->agregarRegistro();
     auto* registro = dynamic_cast<KRMMO*>(primero(matrizObras));
     if (!registro) return false;
-    const bool importada = registro->importarImagenOriginalWithPasteboard(data);
+    kit::Error error;
+    const bool importada = registro->importarImagenOriginalWithPasteboard(data, &error);
     // The photo files are on disk already; the record's photo fields go to the store with them.
     if (importada) delegado->saveAction();
+    if (!importada && error.isSet()) kit::ui::presentError(error, obrasCV ? obrasCV->window() : nullptr);
     return importada;
 }
 

@@ -197,10 +197,13 @@ bool KRMCargador::performDragOperation(const QMimeData* data, bool sobreElCargad
     if (!primerRegistro(matrizDeFoto_) || !sobreElCargador) agregarRegistro();
     KRMMO* registro = primerRegistro(matrizDeFoto_);
     if (!registro) return false;
-    const bool importada = registro->importarImagenOriginalWithPasteboard(data);
+    kit::Error error;
+    const bool importada = registro->importarImagenOriginalWithPasteboard(data, &error);
     // The photo files are already on disk: the record's adjustments must reach the store with them.
     if (importada)
         if (KRMDelegado* delegado = KRMDelegado::delegado()) delegado->saveAction();
+    // A photo that could not be written (a full disk) is said, never dropped in silence.
+    if (!importada && error.isSet()) kit::ui::presentError(error, window());
     return importada;
 }
 

@@ -299,6 +299,8 @@ void KRMEditorWCtr::controlTextDidChange(QLineEdit* campo) {
 
 void KRMEditorWCtr::exportarImagen() {
     if (imagenFinalCI.isNull()) return;
+    // The proposed name is the record's name as typed so far.
+    if (matrizDeFoto && !matrizDeFoto->commitEditing()) return;
     // The scale, in single precision as typed, and the working image scaled by it.
     const float porcentaje = kit::ui::floatValue(porcentajeTalleTxt->text());
     const double escala = double(porcentaje / 100.0f);

@@ -1,6 +1,7 @@
 // The store stack of the application's delegate: data folder, model, store and context, and saving.
 #include "shell/KRMDelegado.h"
 #include "shell/KRMErrorGuardado.h"
+#include "store/KRMResguardo.h"
 
 #include "kit/ui/Application.h"
 #include "kit/ui/Panels.h"
@@ -82,6 +83,8 @@ bool KRMDelegado::crearCoordinador() {
 
     managedObjectContext_ = std::make_unique<kit::data::Context>(managedObjectModel());
     managedObjectContext_->setUndoManager(new kit::undo::UndoManager);
+    connect(managedObjectContext_.get(), &kit::data::Context::didSave, this,
+            [] { KRMResguardo::guardado(); });
 
     kit::Error error;
     // The records are read once the console shows (KRMInicialDB::mostrarConsola), or at their first use.
@@ -247,6 +250,17 @@ QString KRMDelegado::nombreApartado(const QString& almacen) {
     }
 }
 
+bool KRMDelegado::ofrecerAlmacenNuevoTrasLectura(const kit::Error& error) {
+    const QString almacen =
+        applicationDocumentsDirectory() + QLatin1Char('/') + QLatin1String(kNombreAlmacen);
+    if (!ofrecerAlmacenNuevo(almacen, error)) return false;
+    kit::data::Context* contexto = managedObjectContext();
+    kit::Error fallo;
+    if (!contexto->replaceStoreLoadingLater(almacen, &fallo) || !contexto->loadStore(&fallo))
+        terminarConError(fallo);
+    return true;
+}
+
 void KRMDelegado::terminarConError(const kit::Error& error) {
     kit::ui::presentError(error);
     kit::ui::Application::endImmediately(EXIT_FAILURE);
@@ -256,7 +270,11 @@ void KRMDelegado::saveAction() {
     kit::data::Context* contexto = managedObjectContext();
     if (!contexto->commitEditing())
         kit::ui::systemLog(QStringLiteral("KRMDelegado unable to commit editing before saving"));
-    if (!contexto->hasChanges()) return;
+    // Nothing to write, but the photo files as they stand are what the user chose to keep.
+    if (!contexto->hasChanges()) {
+        KRMResguardo::guardado();
+        return;
+    }
     kit::Error error;
     if (!contexto->save(&error)) KRMErrorGuardado::presentar(error, applicationSupportFolder());
 }

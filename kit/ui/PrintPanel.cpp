@@ -10,6 +10,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace kit::ui {
@@ -22,7 +23,8 @@ public:
                QWidget* parent)
         : QDialog(parent)
         , printer_(printer)
-        , render_(render) {
+        , render_(render)
+        , showsOrientation_(options.showsOrientation) {
         setObjectName(QStringLiteral("printPanel"));
         setWindowTitle(tr("Print"));
         auto* layout = new QVBoxLayout(this);
@@ -56,6 +58,12 @@ public:
 private:
     void pageSetup() {
         QPageSetupDialog dialog(&printer_, this);
+        dialog.setObjectName(QStringLiteral("pageSetupPanel"));
+        // A document that keeps its orientation offers none to choose: Qt's page setup has the
+        // orientation's buttons in a box of their own.
+        if (!showsOrientation_)
+            if (auto* portrait = dialog.findChild<QRadioButton*>(QStringLiteral("portrait")))
+                portrait->parentWidget()->hide();
         if (dialog.exec() == QDialog::Accepted) preview_->updatePreview();
     }
 
@@ -69,6 +77,7 @@ private:
 
     QPrinter& printer_;
     PrintRenderer render_;
+    bool showsOrientation_;
     QPrintPreviewWidget* preview_ = nullptr;
     bool printed_ = false;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -31,6 +32,13 @@ public:
     int drawn = 0;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 };
+
+kit::text::PrintInfo onA4(QPageLayout::Orientation orientation = QPageLayout::Portrait) {
+    kit::text::PrintInfo info;
+    info.setPaper(QPageSize(QPageSize::A4));
+    info.setOrientation(orientation);
+    return info;
+}
 
 // The panel shows the pages as they will print before anything is printed, and offers the paper
 // size and orientation; Cancel prints nothing.
@@ -67,10 +75,7 @@ TEST(PrintPanel, AKeptOrientationOutlivesTheUsersChoice) {
     for (bool keeps : {true, false}) {
         SCOPED_TRACE(keeps);
         Pages view;
-        kit::text::PrintInfo info;
-        info.setPaper(QPageSize(QPageSize::A4));
-        info.setOrientation(QPageLayout::Landscape);
-        PrintOperation operation(&view, info);
+        PrintOperation operation(&view, onA4(QPageLayout::Landscape));
         operation.setKeepsOrientation(keeps);
         QPageLayout::Orientation seen = QPageLayout::Landscape;
         const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
@@ -84,6 +89,32 @@ TEST(PrintPanel, AKeptOrientationOutlivesTheUsersChoice) {
         });
         operation.runOperation();
         EXPECT_EQ(seen, keeps ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+}
+
+// The page setup offers the orientation only to a document that lets the user choose it.
+TEST(PrintPanel, ThePageSetupOffersTheOrientationOnlyWhenAsked) {
+    for (bool shows : {true, false}) {
+        SCOPED_TRACE(shows);
+        Pages view;
+        PrintOperation operation(&view, onA4());
+        operation.panelOptions().showsPaperSize = true;
+        operation.panelOptions().showsOrientation = shows;
+        bool landscape = !shows, paper = false;
+        const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
+            const auto setupUser = RealDialog::window("pageSetupPanel", [&](QWidget* setup) {
+                auto* radio = setup->findChild<QWidget*>("landscape");
+                landscape = radio && radio->isVisible();
+                auto* size = setup->findChild<QWidget*>("pageSizeCombo");
+                paper = size && size->isVisible();
+                static_cast<QDialog*>(setup)->reject();
+            });
+            panel->findChild<QPushButton*>("pageSetupButton")->click();
+            panel->findChild<QPushButton*>("cancelButton")->click();
+        });
+        operation.runOperation();
+        EXPECT_EQ(landscape, shows);
+        EXPECT_TRUE(paper);
     }
 }
 

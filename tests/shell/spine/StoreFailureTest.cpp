@@ -294,3 +294,30 @@ TEST(StoreStack, ADamagedIndexIsRebuiltAndSaid) {
     EXPECT_EQ(ejecutarSql(almacen, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(obrasGuardadas(), 4);
 }
+
+// The records cannot be read once the console shows (here a table went after the store was
+// opened): the same alert offers to move the store aside, and the program goes on as on its first
+// day; the store is kept whole beside the new one.
+TEST(StoreStack, AStoreWhoseRecordsCannotBeReadCanBeMovedAsideForANewOne) {
+    almacenConObras(3);
+    const QString carpeta = currentHome().dataFolder();
+    testing_support::Answers answers;
+    answers.pressButton("Move It Aside and Start Anew");
+    StudioApp app;
+    ejecutarSql(carpeta + kAlmacen, "DROP TABLE \"Fletes\"");
+    app.launch();
+
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].message, "Quirelo cannot open your saved data.");
+    EXPECT_TRUE(answers.shown()[0].informative.contains("is damaged"));
+    EXPECT_EQ(answers.shown()[0].buttons, (QStringList{"Quit", "Move It Aside and Start Anew"}));
+    ASSERT_NE(app.delegado().inicialDB()->bienvenidaWCtr(), nullptr);
+    EXPECT_TRUE(app.delegado().inicialDB()->bienvenidaWCtr()->window()->isVisible());
+    EXPECT_FALSE(app.delegado().consolaWCtr()->window()->isVisible());
+    EXPECT_TRUE(app.context().objects("Obras").isEmpty());
+
+    const QStringList apartados = QDir(carpeta).entryList({"Quirelo (set aside*).krmrdb"}, QDir::Files);
+    ASSERT_EQ(apartados.size(), 1);
+    EXPECT_EQ(ejecutarSql(carpeta + u'/' + apartados[0], "SELECT count(*) FROM \"Obras\"").toInt(), 3);
+    EXPECT_EQ(obrasGuardadas(), 0);
+}
