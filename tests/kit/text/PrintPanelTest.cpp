@@ -101,12 +101,8 @@ TEST(PrintPanel, ThePageSetupOffersTheOrientationOnlyWhenAsked) {
         operation.panelOptions().showsPaperSize = true;
         operation.panelOptions().showsOrientation = shows;
         bool landscape = !shows, paper = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* panel = shownPanel("printPanel");
-            ASSERT_TRUE(panel);
-            QTimer::singleShot(0, [&] {
-                QWidget* setup = shownPanel("pageSetupPanel");
-                ASSERT_TRUE(setup);
+        const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
+            const auto inSetup = RealDialog::window("pageSetupPanel", [&](QWidget* setup) {
                 auto* radio = setup->findChild<QWidget*>("landscape");
                 landscape = radio && radio->isVisible();
                 auto* size = setup->findChild<QWidget*>("pageSizeCombo");
