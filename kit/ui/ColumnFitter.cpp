@@ -31,8 +31,10 @@ ColumnFitter::ColumnFitter(QTableView* view, QList<int> nameColumns)
 }
 
 bool ColumnFitter::eventFilter(QObject* watched, QEvent* event) {
-    const bool shown = watched == view_ && event->type() == QEvent::Show;
-    const bool resized = view_ && watched == view_->viewport() && event->type() == QEvent::Resize;
+    // The event's type first: while the table is being destroyed it still filters events, but it is
+    // no longer a QTableView to compare with.
+    const bool shown = event->type() == QEvent::Show && watched == view_;
+    const bool resized = event->type() == QEvent::Resize && view_ && watched == view_->viewport();
     if (shown || resized) fitSoon();
     return QObject::eventFilter(watched, event);
 }
