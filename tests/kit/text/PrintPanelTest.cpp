@@ -102,7 +102,7 @@ TEST(PrintPanel, ThePageSetupOffersTheOrientationOnlyWhenAsked) {
         operation.panelOptions().showsOrientation = shows;
         bool landscape = !shows, paper = false;
         const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
-            const auto inSetup = RealDialog::window("pageSetupPanel", [&](QWidget* setup) {
+            const auto setupUser = RealDialog::window("pageSetupPanel", [&](QWidget* setup) {
                 auto* radio = setup->findChild<QWidget*>("landscape");
                 landscape = radio && radio->isVisible();
                 auto* size = setup->findChild<QWidget*>("pageSizeCombo");
