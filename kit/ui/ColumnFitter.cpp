@@ -12,8 +12,8 @@ namespace kit::ui {
 ColumnFitter::ColumnFitter(QTableView* view, QList<int> nameColumns)
     : QObject(view)
     , view_(view)
-    , watchedView_(view)
-    , watchedViewport_(view->viewport())
+    , table_(view)
+    , viewport_(view->viewport())
     , nameColumns_(std::move(nameColumns)) {
     QHeaderView* header = view->horizontalHeader();
     header->setStretchLastSection(false);
@@ -32,9 +32,10 @@ ColumnFitter::ColumnFitter(QTableView* view, QList<int> nameColumns)
     fitSoon();
 }
 
+// Compared as plain objects: events also come while the table is being destroyed.
 bool ColumnFitter::eventFilter(QObject* watched, QEvent* event) {
-    const bool shown = event->type() == QEvent::Show && watched == watchedView_;
-    const bool resized = event->type() == QEvent::Resize && watched == watchedViewport_;
+    const bool shown = watched == table_ && event->type() == QEvent::Show;
+    const bool resized = watched == viewport_ && event->type() == QEvent::Resize;
     if (shown || resized) fitSoon();
     return QObject::eventFilter(watched, event);
 }
