@@ -949,8 +949,7 @@ void KRMContactosVCtr::abrirEditorContrato(QObject* sender) {
     KRMConsolaWCtr* laConsola = consola();
     if (!contrato || !laConsola) return;
     laConsola->mostrarContratos();
-    if (auto* contratos = dynamic_cast<KRMContratosVCtr*>(laConsola->contratosVCtr());
-        contratos && contratos->matrizContratos)
+    if (KRMContratosVCtr* contratos = laConsola->contratosVCtr(); contratos->matrizContratos)
         contratos->matrizContratos->setSelectedObjects({contrato});
 }
 

@@ -138,42 +138,6 @@ kit::bind::Column columna(const QString& titulo, const char* clave,
     return c;
 }
 
-// The documents. The one filter the section sets is the list's date range, "fecha>=%@ and
-// fecha<=%@": this arranges by it reading each date once, the same result as the predicate at a
-// fraction of its cost over the documents of many years.
-class MatrizDeVentas final : public ArrayController {
-public:
-    void filtrarPorFechas(const QDateTime& desde, const QDateTime& hasta) {
-        rango_ = {desde, hasta};
-        setFilterPredicate(
-            kit::data::Predicate::parse(QStringLiteral("fecha>=%@ and fecha<=%@"), {desde, hasta}));
-    }
-
-    ObjectList arrangeObjects(const ObjectList& objetos) const override {
-        if (filterPredicate().isNull() || !rango_.first.isValid())
-            return ArrayController::arrangeObjects(objetos);
-        const qint64 desde = rango_.first.toMSecsSinceEpoch(), hasta = rango_.second.toMSecsSinceEpoch();
-        ObjectList arreglados;
-        for (Object* objeto : objetos) {
-            // Documents without a date do not pass.
-            const QVariant fecha = objeto->value(QStringLiteral("fecha"));
-            if (fecha.typeId() != QMetaType::QDateTime) continue;
-            const qint64 cuando = fecha.toDateTime().toMSecsSinceEpoch();
-            if (cuando >= desde && cuando <= hasta) arreglados.append(objeto);
-        }
-        kit::data::sortStable(arreglados, sortDescriptors());
-        return arreglados;
-    }
-
-    // The range the documents are arranged by; none while the filter is off.
-    std::pair<QDateTime, QDateTime> rangoAplicado() const {
-        return filterPredicate().isNull() ? std::pair<QDateTime, QDateTime>() : rango_;
-    }
-
-private:
-    std::pair<QDateTime, QDateTime> rango_;
-};
-
 // The document list: the section answers its rows and records, this says how a record looks. Rows
 // are read as they are painted, so a long list costs nothing until it shows.
 class Listado : public QAbstractTableModel {
@@ -685,13 +649,13 @@ void KRMVentasVCtr::filtrarVentas() {
     // The pickers show days: the range runs from the start of the first to 23:59:59 of the last.
     const QDateTime desde = fechaDesde->date().startOfDay();
     const QDateTime hasta = fechaHasta->date().addDays(1).startOfDay().addSecs(-1);
-    static_cast<MatrizDeVentas*>(matrizOpEnc.get())->filtrarPorFechas(desde, hasta);
+    matrizOpEnc->filtrarPorFechas(desde, hasta);
 }
 
 void KRMVentasVCtr::imprimir() {
     if (!matrizOpEnc) return;
     // The title carries the range the rows were arranged by, which the pickers may no longer show.
-    const auto [desde, hasta] = static_cast<const MatrizDeVentas*>(matrizOpEnc.get())->rangoAplicado();
+    const auto [desde, hasta] = matrizOpEnc->rangoAplicado();
     KRMImpresionVentas::imprimir(identificadorDe(panel ? panel->currentWidget() : nullptr), matrizOpEnc.get(),
                                  desde, hasta, isViewLoaded() ? view()->window() : nullptr);
 }

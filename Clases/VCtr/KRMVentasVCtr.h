@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VCtr/KRMObraSelectorVCtr.h"
+#include "VCtr/MatrizDeVentas.h"
 
 #include "kit/controllers/ArrayController.h"
 #include "kit/ui/FormViewController.h"
@@ -42,7 +43,7 @@ public:
     ~KRMVentasVCtr() override;
 
     // Controllers, made with the view.
-    std::unique_ptr<kit::controllers::ArrayController> matrizOpEnc;
+    std::unique_ptr<MatrizDeVentas> matrizOpEnc;
     std::unique_ptr<kit::controllers::ArrayController> matrizOpDet;
     std::unique_ptr<kit::controllers::ArrayController> matrizTipoImpuesto;
     std::unique_ptr<kit::controllers::ArrayController> matrizImpuestos;

@@ -1,16 +1,11 @@
 #include "shell/KRMConsolaWCtr.h"
 
 #include "BuildSettings.h"
-#include "VCtr/KRMConcursosVCtr.h"
 #include "VCtr/KRMContactosVCtr.h"
-#include "VCtr/KRMContratosVCtr.h"
-#include "VCtr/KRMMuestrasVCtr.h"
 #include "VCtr/KRMMuseoVCtr.h"
-#include "VCtr/KRMPrensaVCtr.h"
 #include "VCtr/KRMVentasVCtr.h"
 #include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
-#include "shell/KRMSeccionVCtr.h"
 #include "store/KRMConfiguracionMO.h"
 #include "store/KRMContrladorMatrizConFotos.h"
 
@@ -107,36 +102,31 @@ void KRMConsolaWCtr::windowDidLoad() {
     mostrarObras();
 }
 
-KRMSeccionVCtr* KRMConsolaWCtr::seccion(std::unique_ptr<KRMSeccionVCtr>& campo, const char* nombreNib) {
-    if (!campo) campo = std::make_unique<KRMSeccionVCtr>(QString::fromLatin1(nombreNib));
-    return campo.get();
-}
-
 KRMObrasVCtr* KRMConsolaWCtr::obrasVCtr() {
     if (!obrasVCtr_) obrasVCtr_ = std::make_unique<KRMObrasVCtr>();
-    return static_cast<KRMObrasVCtr*>(obrasVCtr_.get());
+    return obrasVCtr_.get();
 }
 KRMColeccionesVCtr* KRMConsolaWCtr::coleccionesVCtr() {
     if (!coleccionesVCtr_) coleccionesVCtr_ = std::make_unique<KRMColeccionesVCtr>();
-    return static_cast<KRMColeccionesVCtr*>(coleccionesVCtr_.get());
+    return coleccionesVCtr_.get();
 }
 KRMContactosVCtr* KRMConsolaWCtr::contactosVCtr() {
     if (!contactosVCtr_) contactosVCtr_ = std::make_unique<KRMContactosVCtr>(QStringLiteral("Contactos"));
     return contactosVCtr_.get();
 }
-KRMSeccionVCtr* KRMConsolaWCtr::concursosVCtr() {
+KRMConcursosVCtr* KRMConsolaWCtr::concursosVCtr() {
     if (!concursosVCtr_) concursosVCtr_ = std::make_unique<KRMConcursosVCtr>();
     return concursosVCtr_.get();
 }
-KRMSeccionVCtr* KRMConsolaWCtr::muestrasVCtr() {
+KRMMuestrasVCtr* KRMConsolaWCtr::muestrasVCtr() {
     if (!muestrasVCtr_) muestrasVCtr_ = std::make_unique<KRMMuestrasVCtr>();
     return muestrasVCtr_.get();
 }
-KRMSeccionVCtr* KRMConsolaWCtr::prensaVCtr() {
+KRMPrensaVCtr* KRMConsolaWCtr::prensaVCtr() {
     if (!prensaVCtr_) prensaVCtr_ = std::make_unique<KRMPrensaVCtr>();
     return prensaVCtr_.get();
 }
-KRMSeccionVCtr* KRMConsolaWCtr::contratosVCtr() {
+KRMContratosVCtr* KRMConsolaWCtr::contratosVCtr() {
     if (!contratosVCtr_) contratosVCtr_ = std::make_unique<KRMContratosVCtr>();
     return contratosVCtr_.get();
 }

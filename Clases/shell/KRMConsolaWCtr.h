@@ -1,7 +1,11 @@
 #pragma once
 
 #include "VCtr/KRMColeccionesVCtr.h"
+#include "VCtr/KRMConcursosVCtr.h"
+#include "VCtr/KRMContratosVCtr.h"
+#include "VCtr/KRMMuestrasVCtr.h"
 #include "VCtr/KRMObrasVCtr.h"
+#include "VCtr/KRMPrensaVCtr.h"
 #include "kit/ui/FormWindowController.h"
 
 #include "ui_Consola.h"
@@ -12,7 +16,6 @@
 
 class KRMContactosVCtr;
 class KRMMuseoVCtr;
-class KRMSeccionVCtr;
 class KRMVentasVCtr;
 class QFrame;
 class QLabel;
@@ -38,10 +41,10 @@ public:
     KRMObrasVCtr* obrasVCtr();
     KRMColeccionesVCtr* coleccionesVCtr();
     KRMContactosVCtr* contactosVCtr();
-    KRMSeccionVCtr* concursosVCtr();
-    KRMSeccionVCtr* muestrasVCtr();
-    KRMSeccionVCtr* prensaVCtr();
-    KRMSeccionVCtr* contratosVCtr();
+    KRMConcursosVCtr* concursosVCtr();
+    KRMMuestrasVCtr* muestrasVCtr();
+    KRMPrensaVCtr* prensaVCtr();
+    KRMContratosVCtr* contratosVCtr();
     KRMVentasVCtr* ventasVCtr();
     KRMMuseoVCtr* museoVCtr();
 
@@ -77,14 +80,17 @@ protected:
     void windowDidLoad() override;
 
 private:
-    KRMSeccionVCtr* seccion(std::unique_ptr<KRMSeccionVCtr>& campo, const char* nombreNib);
     void mostrarSeccion(const QString& titulo, kit::ui::ViewController* controlador);
     void iluminarBoton(const QString& titulo);
     void medirSoloSeccionVisible();
     int alturaBarra();
 
-    std::unique_ptr<KRMSeccionVCtr> obrasVCtr_, coleccionesVCtr_, concursosVCtr_, muestrasVCtr_, prensaVCtr_,
-        contratosVCtr_;
+    std::unique_ptr<KRMObrasVCtr> obrasVCtr_;
+    std::unique_ptr<KRMColeccionesVCtr> coleccionesVCtr_;
+    std::unique_ptr<KRMConcursosVCtr> concursosVCtr_;
+    std::unique_ptr<KRMMuestrasVCtr> muestrasVCtr_;
+    std::unique_ptr<KRMPrensaVCtr> prensaVCtr_;
+    std::unique_ptr<KRMContratosVCtr> contratosVCtr_;
     std::unique_ptr<KRMVentasVCtr> ventasVCtr_;
     std::unique_ptr<KRMContactosVCtr> contactosVCtr_;
     std::unique_ptr<KRMMuseoVCtr> museoVCtr_;
