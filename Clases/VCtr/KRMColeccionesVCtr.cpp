@@ -28,32 +28,17 @@ using kit::data::SortDescriptor;
 } // namespace
 
 KRMColeccionesVCtr::KRMColeccionesVCtr(QObject* parent)
-    : KRMSeccionVCtr(QStringLiteral("Colecciones"), parent) {}
-
-KRMColeccionesVCtr::~KRMColeccionesVCtr() {
-    // The view and its bindings go before the controllers they follow.
-    if (QWidget* vista = isViewLoaded() ? view() : nullptr) delete vista;
-}
-
-QWidget* KRMColeccionesVCtr::loadView() {
-    QWidget* vista = kit::ui::makeFromForm(ui);
-    crearControladores();
-    connectForm();
-    crearBarra();
-    return vista;
-}
+    : KRMSeccionConForm(parent) {}
 
 void KRMColeccionesVCtr::crearControladores() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
-    matrizColecciones = nuevoControlador<KRMContrladorMatrizConFotos>(this, contexto, "Colecciones");
+    matrizColecciones = nuevoControlador<KRMContrladorMatrizConFotos>("Colecciones");
     matrizColecciones->setSelectsInsertedObjects(true);
     // A new collection takes its place in the order at once: newest first.
     matrizColecciones->setAutomaticallyRearrangesObjects(true);
     // The price list prints the artworks of the selected collection.
-    matrizObras = nuevoControlador<KRMContrladorMatrizConFotos>(this, contexto, "Obras");
+    matrizObras = nuevoControlador<KRMContrladorMatrizConFotos>("Obras");
     matrizObras->bindContentSet(matrizColecciones, QStringLiteral("selection.obras_rel"));
-    matrizPadres = nuevoControlador<ArrayController>(this, contexto, "Colecciones");
+    matrizPadres = nuevoControlador("Colecciones");
     matrizPadres->setSortDescriptors({SortDescriptor{QStringLiteral("nombre"), true}});
 }
 
@@ -73,12 +58,12 @@ void KRMColeccionesVCtr::connectForm() {
 
     coleccionesCV->setItemSize(QSize(150, 190));
     coleccionesCV->setSectionInset(QMargins(8, 8, 8, 8));
-    celdaColeccion_ = std::make_unique<ItemCelda>(QStringLiteral("ColeccionCelda"));
+    celdaColeccion_ = new ItemCelda(QStringLiteral("ColeccionCelda"), this);
     celdaColeccion_->rutaFoto = [](kit::data::Object* objeto) {
         const auto* registro = dynamic_cast<const KRMMO*>(objeto);
         return registro ? registro->fotoNormalRuta() : QString();
     };
-    coleccionesCV->setCellPainter(celdaColeccion_.get());
+    coleccionesCV->setCellPainter(celdaColeccion_);
     coleccionesCV->setController(matrizColecciones);
     connect(coleccionesCV, &kit::bind::GridView::selectionIndexesChanged, this,
             [this] { collectionViewDidSelectItemsAtIndexPaths(coleccionesCV); });

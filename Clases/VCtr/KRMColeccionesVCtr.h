@@ -1,10 +1,11 @@
 #pragma once
 
-#include "shell/KRMSeccionVCtr.h"
+#include "shell/KRMSeccionConForm.h"
 
 #include "ui_Colecciones.h"
 
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QVariant>
 
@@ -14,7 +15,6 @@ class ItemCelda;
 class KRMCargador;
 class KRMContrladorMatrizConFotos;
 class QAction;
-class QMenu;
 class QTableView;
 class QToolBar;
 namespace kit::bind {
@@ -26,11 +26,10 @@ class ArrayController;
 
 // The collections section: the studio's collections as a table and as a grid of cells, newest
 // first, the form of the selected one, and the price list of its artworks.
-class KRMColeccionesVCtr : public KRMSeccionVCtr {
+class KRMColeccionesVCtr : public KRMSeccionConForm<Ui::Colecciones> {
     Q_OBJECT
 public:
     explicit KRMColeccionesVCtr(QObject* parent = nullptr);
-    ~KRMColeccionesVCtr() override;
 
     // Observation contexts; the handler tells them apart by these alone.
     const int cambioColeccionArranged = 0;
@@ -68,16 +67,16 @@ public:
     void observeValueForKeyPath(int contexto);
 
 protected:
-    QWidget* loadView() override;
     void viewDidLoad() override;
 
 private:
-    void crearControladores();
-    void connectForm();
-    void crearBarra();
+    void crearControladores() override;
+    void connectForm() override;
+    void crearBarra() override;
 
     // The grid's selection as last passed on, so that a deselection alone is not.
     QList<int> seleccionDeGrilla_;
-    std::unique_ptr<ItemCelda> celdaColeccion_;
-    Ui::Colecciones ui;
+    ItemCelda* celdaColeccion_ = nullptr;
+
+    KRMVistaPrimero vistaPrimero_{this};
 };

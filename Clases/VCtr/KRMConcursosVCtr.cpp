@@ -23,7 +23,7 @@ using kit::controllers::ArrayController;
 using kit::data::SortDescriptor;
 
 KRMConcursosVCtr::KRMConcursosVCtr(QObject* parent)
-    : KRMSeccionVCtr(QStringLiteral("Concursos"), parent)
+    : KRMSeccionConForm(parent)
     , obraSelectorPopover(std::make_unique<kit::ui::Popover>()) {
     delegadoSelector_ = KRMObraSelectorDelegadoProtocolo::llamando(
         [seccion = QPointer<KRMConcursosVCtr>(this)](KRMObraMO* obra) {
@@ -31,22 +31,10 @@ KRMConcursosVCtr::KRMConcursosVCtr(QObject* parent)
         });
 }
 
-KRMConcursosVCtr::~KRMConcursosVCtr() {
-    // The views and their bindings go before the controllers they follow.
-    obraSelectorPopover.reset();
-    if (QWidget* vista = isViewLoaded() ? view() : nullptr) delete vista;
-}
-
-QWidget* KRMConcursosVCtr::loadView() {
-    QWidget* vista = kit::ui::makeFromForm(ui);
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
-    matrizConcursos = secciones::controlador<KRMContrladorMatrizConFotos>(this, contexto, "Premios");
-    matrizContactos = secciones::controlador<ArrayController>(this, contexto, "Contactos");
+void KRMConcursosVCtr::crearControladores() {
+    matrizConcursos = nuevoControlador<KRMContrladorMatrizConFotos>("Premios");
+    matrizContactos = nuevoControlador("Contactos");
     matrizContactos->setSortDescriptors({SortDescriptor{QStringLiteral("nombreCompleto"), true}});
-    connectForm();
-    crearBarra();
-    return vista;
 }
 
 // The form's outlets and bindings: every attribute a person enters for a prize.

@@ -2,7 +2,9 @@
 
 #include "VCtr/KRMObraSelectorVCtr.h"
 #include "images/KRMCargadorDelegadoProtocolo.h"
-#include "shell/KRMSeccionVCtr.h"
+#include "shell/KRMSeccionConForm.h"
+
+#include "kit/ui/Popover.h"
 
 #include "ui_Concursos.h"
 
@@ -15,19 +17,15 @@ class KRMContrladorMatrizConFotos;
 class QAction;
 class QTableView;
 class QToolBar;
-namespace kit::ui {
-class Popover;
-}
 
 // The contests section: the prizes, newest first, each with its contact, its photo and the artwork
 // it was won with, chosen through the artwork selector.
-class KRMConcursosVCtr : public KRMSeccionVCtr,
+class KRMConcursosVCtr : public KRMSeccionConForm<Ui::Concursos>,
                          public KRMObraSelectorDelegadoProtocolo,
                          public KRMCargadorDelegadoProtocolo {
     Q_OBJECT
 public:
     explicit KRMConcursosVCtr(QObject* parent = nullptr);
-    ~KRMConcursosVCtr() override;
 
     // Observation context of the arranged prizes.
     const int cambioConcursosArranged = 0;
@@ -55,14 +53,15 @@ public:
     void observeValueForKeyPath(int contexto);
 
 protected:
-    QWidget* loadView() override;
     void viewDidLoad() override;
 
 private:
-    void connectForm();
-    void crearBarra();
+    void crearControladores() override;
+    void connectForm() override;
+    void crearBarra() override;
 
-    Ui::Concursos ui;
     // The selector's delegate: this section, while it lives.
     std::shared_ptr<KRMObraSelectorDelegadoProtocolo> delegadoSelector_;
+
+    KRMVistaPrimero vistaPrimero_{this};
 };

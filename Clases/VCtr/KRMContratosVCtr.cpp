@@ -28,32 +28,13 @@ using kit::data::SortDescriptor;
 } // namespace
 
 KRMContratosVCtr::KRMContratosVCtr(QObject* parent)
-    : KRMSeccionVCtr(QStringLiteral("Contratos"), parent) {}
-
-KRMContratosVCtr::~KRMContratosVCtr() {
-    // The view and its bindings go before the controllers they follow.
-    if (QWidget* vista = isViewLoaded() ? view() : nullptr) delete vista;
-}
-
-QWidget* KRMContratosVCtr::loadView() {
-    QWidget* vista = kit::ui::makeFromForm(ui);
-    crearControladores();
-    connectForm();
-    crearBarra();
-    return vista;
-}
+    : KRMSeccionConForm(parent) {}
 
 void KRMContratosVCtr::crearControladores() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
-    matrizContratos = new ArrayController(this);
-    matrizContratos->setEntityName(QStringLiteral("Contratos"));
-    matrizContratos->setManagedObjectContext(contexto);
+    matrizContratos = nuevoControlador("Contratos");
     // A new contract is selected, so that its form is the one shown.
     matrizContratos->setSelectsInsertedObjects(true);
-    matrizContactosMae = new ArrayController(this);
-    matrizContactosMae->setEntityName(QStringLiteral("Contactos"));
-    matrizContactosMae->setManagedObjectContext(contexto);
+    matrizContactosMae = nuevoControlador("Contactos");
 }
 
 void KRMContratosVCtr::connectForm() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KRMSeccionVCtr.h"
+#include "shell/KRMSeccionConForm.h"
 
 #include "ui_Contratos.h"
 
@@ -19,11 +19,10 @@ class Observation;
 
 // The contracts section: the table of the representation contracts, latest signature first, and
 // the form of the selected one (title, kind, number, exclusivity, contact, dates, body and notes).
-class KRMContratosVCtr : public KRMSeccionVCtr {
+class KRMContratosVCtr : public KRMSeccionConForm<Ui::Contratos> {
     Q_OBJECT
 public:
     explicit KRMContratosVCtr(QObject* parent = nullptr);
-    ~KRMContratosVCtr() override;
 
     // Controllers, owned by the section.
     kit::controllers::ArrayController* matrizContratos = nullptr;
@@ -47,13 +46,12 @@ public:
     void imprimir();
 
 protected:
-    QWidget* loadView() override;
     void viewDidLoad() override;
 
 private:
-    void crearControladores();
-    void connectForm();
-    void crearBarra();
+    void crearControladores() override;
+    void connectForm() override;
+    void crearBarra() override;
 
-    Ui::Contratos ui;
+    KRMVistaPrimero vistaPrimero_{this};
 };

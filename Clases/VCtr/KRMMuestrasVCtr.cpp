@@ -42,7 +42,7 @@ const QString kPrologo = QStringLiteral("prologo");
 } // namespace
 
 KRMMuestrasVCtr::KRMMuestrasVCtr(QObject* parent)
-    : KRMSeccionVCtr(QStringLiteral("Muestras"), parent)
+    : KRMSeccionConForm(parent)
     , obraSelectorPopover(std::make_unique<kit::ui::Popover>()) {
     delegadoSelector_ = KRMObraSelectorDelegadoProtocolo::llamando(
         [seccion = QPointer<KRMMuestrasVCtr>(this)](KRMObraMO* obra) {
@@ -50,32 +50,15 @@ KRMMuestrasVCtr::KRMMuestrasVCtr(QObject* parent)
         });
 }
 
-KRMMuestrasVCtr::~KRMMuestrasVCtr() {
-    // The views and their bindings go before the controllers they follow.
-    obraSelectorPopover.reset();
-    if (QWidget* vista = isViewLoaded() ? view() : nullptr) delete vista;
-}
-
-QWidget* KRMMuestrasVCtr::loadView() {
-    QWidget* vista = kit::ui::makeFromForm(ui);
-    crearControladores();
-    connectForm();
-    crearBarra();
-    return vista;
-}
-
 // What the interface file holds besides its views: the controllers and their content.
 void KRMMuestrasVCtr::crearControladores() {
-    using secciones::controlador;
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
-    matrizContactosMae = controlador<KRMContrladorMatrizConFotos>(this, contexto, "Contactos");
-    matrizObrasMae = controlador<KRMContrladorMatrizConFotos>(this, contexto, "Obras");
-    matrizMuestrasEnc = controlador<KRMContrladorMatrizConFotos>(this, contexto, "Muestras_enc");
-    matrizConfiguracion = controlador<KRMContrladorMatrizConFotos>(this, contexto, "Configuracion");
+    matrizContactosMae = nuevoControlador<KRMContrladorMatrizConFotos>("Contactos");
+    matrizObrasMae = nuevoControlador<KRMContrladorMatrizConFotos>("Obras");
+    matrizMuestrasEnc = nuevoControlador<KRMContrladorMatrizConFotos>("Muestras_enc");
+    matrizConfiguracion = nuevoControlador<KRMContrladorMatrizConFotos>("Configuracion");
 
-    const auto detalle = [this, contexto](const char* entidad, const char* ruta, bool borra) {
-        auto* c = controlador<ArrayController>(this, contexto, entidad);
+    const auto detalle = [this](const char* entidad, const char* ruta, bool borra) {
+        auto* c = nuevoControlador(entidad);
         c->setAvoidsEmptySelection(false);
         c->bindContentSet(matrizMuestrasEnc, QString::fromLatin1(ruta), borra);
         return c;

@@ -2,7 +2,9 @@
 
 #include "VCtr/KRMObraSelectorVCtr.h"
 #include "images/KRMCargadorDelegadoProtocolo.h"
-#include "shell/KRMSeccionVCtr.h"
+#include "shell/KRMSeccionConForm.h"
+
+#include "kit/ui/Popover.h"
 
 #include "ui_Muestras.h"
 
@@ -18,20 +20,18 @@ class QTableView;
 class QTextEdit;
 class QToolBar;
 namespace kit::ui {
-class Popover;
 class TabStack;
 } // namespace kit::ui
 
 // The exhibitions section: the exhibitions, newest first, and the one selected in tabs: its general
 // data with its photo, its declared artists, the artworks shown (each chosen through the artwork
 // selector), its guests and its prologue.
-class KRMMuestrasVCtr : public KRMSeccionVCtr,
+class KRMMuestrasVCtr : public KRMSeccionConForm<Ui::Muestras>,
                         public KRMObraSelectorDelegadoProtocolo,
                         public KRMCargadorDelegadoProtocolo {
     Q_OBJECT
 public:
     explicit KRMMuestrasVCtr(QObject* parent = nullptr);
-    ~KRMMuestrasVCtr() override;
 
     // Observation contexts; the handler tells them apart by these alone.
     const int cambioMuestrasArranged = 0;
@@ -94,16 +94,16 @@ public:
     void quitarArtista();
 
 protected:
-    QWidget* loadView() override;
     void viewDidLoad() override;
 
 private:
-    void crearControladores();
-    void connectForm();
-    void crearBarra();
+    void crearControladores() override;
+    void connectForm() override;
+    void crearBarra() override;
     void observar(kit::controllers::ArrayController* matriz, int contexto);
     void ponerArtistasIniciales(KRMMuestraEncMO* muestra);
 
-    Ui::Muestras ui;
     std::shared_ptr<KRMObraSelectorDelegadoProtocolo> delegadoSelector_;
+
+    KRMVistaPrimero vistaPrimero_{this};
 };

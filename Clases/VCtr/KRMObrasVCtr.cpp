@@ -73,36 +73,20 @@ kit::data::Object* primero(ArrayController* matriz) {
 } // namespace
 
 KRMObrasVCtr::KRMObrasVCtr(QObject* parent)
-    : KRMSeccionVCtr(QStringLiteral("Obras"), parent) {}
-
-KRMObrasVCtr::~KRMObrasVCtr() {
-    // The view and its bindings go before the controllers they follow.
-    if (QWidget* vista = isViewLoaded() ? view() : nullptr) delete vista;
-}
-
-QWidget* KRMObrasVCtr::loadView() {
-    QWidget* vista = kit::ui::makeFromForm(ui);
-    crearControladores();
-    connectForm();
-    crearBarra();
-    return vista;
-}
+    : KRMSeccionConForm(parent) {}
 
 // What the interface file holds besides its views: the controllers and their content.
 void KRMObrasVCtr::crearControladores() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
-    matrizConfiguracion = nuevoControlador<KRMContrladorMatrizConFotos>(this, contexto, "Configuracion");
-    matrizColecciones = nuevoControlador<KRMContrladorMatrizConFotos>(this, contexto, "Colecciones");
-    matrizArtistas =
-        nuevoControlador<KRMContrladorMatrizConFotos>(this, contexto, "Contactos", "artista == 1");
-    matrizObras = nuevoControlador<KRMContrladorMatrizConFotos>(this, contexto, "Obras");
+    matrizConfiguracion = nuevoControlador<KRMContrladorMatrizConFotos>("Configuracion");
+    matrizColecciones = nuevoControlador<KRMContrladorMatrizConFotos>("Colecciones");
+    matrizArtistas = nuevoControlador<KRMContrladorMatrizConFotos>("Contactos", "artista == 1");
+    matrizObras = nuevoControlador<KRMContrladorMatrizConFotos>("Obras");
     // A new photo raises versionImagen, a sort key: the grid reloads and shows it.
     matrizObras->setAutomaticallyRearrangesObjects(true);
-    matrizDisciplinas = nuevoControlador<ArrayController>(this, contexto, "Disciplina");
+    matrizDisciplinas = nuevoControlador("Disciplina");
 
-    const auto historia = [this, contexto](const char* entidad, const char* ruta) {
-        auto* c = nuevoControlador<ArrayController>(this, contexto, entidad);
+    const auto historia = [this](const char* entidad, const char* ruta) {
+        auto* c = nuevoControlador(entidad);
         c->setAvoidsEmptySelection(false);
         c->bindContentSet(matrizObras, QString::fromLatin1(ruta));
         return c;
@@ -130,13 +114,13 @@ void KRMObrasVCtr::connectForm() {
     obrasCV->setMinimumInteritemSpacing(10);
     obrasCV->setMinimumLineSpacing(10);
     obrasCV->setDropHandler(this);
-    celdaObra_ = std::make_unique<ItemCelda>(QStringLiteral("ObraCelda"));
+    celdaObra_ = new ItemCelda(QStringLiteral("ObraCelda"), this);
     celdaObra_->rutaFoto = [](kit::data::Object* objeto) {
         const auto* registro = dynamic_cast<const KRMMO*>(objeto);
         return registro ? registro->fotoNormalRuta() : QString();
     };
     celdaObra_->cargador = cargador;
-    obrasCV->setCellPainter(celdaObra_.get());
+    obrasCV->setCellPainter(celdaObra_);
     obrasCV->setController(matrizObras);
 
     cargador->setMatrizDeFoto(matrizObras);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "images/KRMCargadorDelegadoProtocolo.h"
-#include "shell/KRMSeccionVCtr.h"
+#include "shell/KRMSeccionConForm.h"
 
 #include "kit/bind/GridView.h"
 #include "kit/data/Predicate.h"
@@ -9,6 +9,7 @@
 
 #include "ui_Obras.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QSize>
 #include <QTimer>
@@ -23,7 +24,6 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QTableView;
 class QToolBar;
 namespace kit::bind {
@@ -39,14 +39,13 @@ class TabStack;
 // The artworks section: a navigator of collections or artists (or none, for all artworks), the
 // grid of the chosen artworks with their photos, and the info pane of the selected one with its
 // photo well. Photos dropped on the grid become new artworks of the navigator's choice.
-class KRMObrasVCtr : public KRMSeccionVCtr,
+class KRMObrasVCtr : public KRMSeccionConForm<Ui::Obras>,
                      public KRMCargadorDelegadoProtocolo,
                      public kit::ui::SplitViewDelegate,
                      public kit::bind::GridDropHandler {
     Q_OBJECT
 public:
     explicit KRMObrasVCtr(QObject* parent = nullptr);
-    ~KRMObrasVCtr() override;
 
     // Observation contexts, one per observation; the handler tells them apart by these alone.
     const int cambioArtistasArranged = 0;
@@ -124,7 +123,7 @@ public:
     bool acceptDrop(kit::bind::GridView* grid, const QMimeData* data, QObject* source) override;
     void objetoEnCargadorHaSidoAgregado(KRMMO* registro) override;
     // The painter of the grid's cells.
-    ItemCelda* celdaObra() const { return celdaObra_.get(); }
+    ItemCelda* celdaObra() const { return celdaObra_; }
 
     // The info pane.
     void mostrarEspecificaciones();
@@ -154,14 +153,13 @@ public:
     std::optional<QString> modoNavegador() const;
 
 protected:
-    QWidget* loadView() override;
     void viewDidLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void crearControladores();
-    void connectForm();
-    void crearBarra();
+    void crearControladores() override;
+    void connectForm() override;
+    void crearBarra() override;
     void enlazarPanelInfo();
     void enlazarTablas();
     void modoAlArrancar();
@@ -179,6 +177,7 @@ private:
     QList<Eleccion> elecciones_;
     QTimer refrescoElecciones_;
 
-    Ui::Obras ui;
-    std::unique_ptr<ItemCelda> celdaObra_;
+    ItemCelda* celdaObra_ = nullptr;
+
+    KRMVistaPrimero vistaPrimero_{this};
 };

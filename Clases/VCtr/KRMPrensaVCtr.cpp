@@ -24,45 +24,22 @@ namespace {
 
 using kit::data::SortDescriptor;
 
-KRMContrladorMatrizConFotos* controlador(QObject* dueno, kit::data::Context* contexto,
-                                         const QString& entidad) {
-    auto* c = new KRMContrladorMatrizConFotos(dueno);
-    c->setEntityName(entidad);
-    c->setManagedObjectContext(contexto);
-    return c;
-}
-
 } // namespace
 
 KRMPrensaVCtr::KRMPrensaVCtr(QObject* parent)
-    : KRMSeccionVCtr(QStringLiteral("Prensa"), parent)
+    : KRMSeccionConForm(parent)
     , ordenMatrizPrensa({SortDescriptor{QStringLiteral("fecha"), false},
                          SortDescriptor{QStringLiteral("medio"), true},
                          SortDescriptor{QStringLiteral("nombre"), true},
                          SortDescriptor{QStringLiteral("versionImagen"), false}})
     , ordenMatrizContactos({SortDescriptor{QStringLiteral("nombreCompleto"), true}}) {}
 
-KRMPrensaVCtr::~KRMPrensaVCtr() {
-    // The view and its bindings go before the controllers they follow.
-    if (QWidget* vista = isViewLoaded() ? view() : nullptr) delete vista;
-}
-
-QWidget* KRMPrensaVCtr::loadView() {
-    QWidget* vista = kit::ui::makeFromForm(ui);
-    crearControladores();
-    connectForm();
-    crearBarra();
-    return vista;
-}
-
 // The controllers of the form, with the orders it binds them to.
 void KRMPrensaVCtr::crearControladores() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
-    matrizPrensa = controlador(this, contexto, QStringLiteral("Prensa"));
+    matrizPrensa = nuevoControlador<KRMContrladorMatrizConFotos>("Prensa");
     matrizPrensa->setSortDescriptors(ordenMatrizPrensa);
     matrizPrensa->setSelectsInsertedObjects(true);
-    matrizContactos = controlador(this, contexto, QStringLiteral("Contactos"));
+    matrizContactos = nuevoControlador<KRMContrladorMatrizConFotos>("Contactos");
     matrizContactos->setSortDescriptors(ordenMatrizContactos);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KRMSeccionVCtr.h"
+#include "shell/KRMSeccionConForm.h"
 
 #include "kit/data/SortDescriptor.h"
 
@@ -18,11 +18,10 @@ class QToolBar;
 // The press section: the table of the press reviews, latest first, the photo well of the selected
 // review's clipping and the form of its name, medium, author, contact, date, text and notes.
 // Adding and removing are the press controller's own, together with the clippings' photo files.
-class KRMPrensaVCtr : public KRMSeccionVCtr {
+class KRMPrensaVCtr : public KRMSeccionConForm<Ui::Prensa> {
     Q_OBJECT
 public:
     explicit KRMPrensaVCtr(QObject* parent = nullptr);
-    ~KRMPrensaVCtr() override;
 
     // Observation contexts; the handler tells them apart by these alone.
     const int cambioPrensaArranged = 0;
@@ -53,15 +52,15 @@ public:
     int recargasTabla() const { return recargasTabla_; }
 
 protected:
-    QWidget* loadView() override;
     void viewDidLoad() override;
 
 private:
-    void crearControladores();
-    void connectForm();
-    void crearBarra();
+    void crearControladores() override;
+    void connectForm() override;
+    void crearBarra() override;
     void observar(const QString& ruta, int contexto);
 
-    Ui::Prensa ui;
     int recargasTabla_ = 0;
+
+    KRMVistaPrimero vistaPrimero_{this};
 };

@@ -19,15 +19,6 @@ class Context;
 // What the events sections share in wiring their forms.
 namespace secciones {
 
-// A controller of the entity on the context, owned by `dueno`.
-template <class Controller>
-Controller* controlador(QObject* dueno, kit::data::Context* contexto, const QString& entidad) {
-    auto* c = new Controller(dueno);
-    c->setEntityName(entidad);
-    c->setManagedObjectContext(contexto);
-    return c;
-}
-
 // A read-only column of a list; editing happens in the form beside it.
 kit::bind::Column columna(const QString& titulo, const QString& ruta);
 // A read-only column of dates, shown without the time of day.

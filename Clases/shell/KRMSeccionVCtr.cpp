@@ -1,24 +1,23 @@
 #include "shell/KRMSeccionVCtr.h"
 
-#include "kit/controllers/ArrayController.h"
+#include "shell/KRMDelegado.h"
+
 #include "kit/text/Formatters.h"
 
 #include <QMenu>
-#include <QToolBar>
 #include <QWidget>
 
-KRMSeccionVCtr::KRMSeccionVCtr(const QString& nombreNib, QObject* parent)
-    : kit::ui::ViewController(parent)
-    , nombreNib_(nombreNib) {}
-
 QWidget* KRMSeccionVCtr::loadView() {
-    auto* vista = new QWidget;
-    vista->setObjectName(nombreNib_);
-    auto* barraTool = new QToolBar;
-    barraTool->setObjectName(nombreNib_ + QStringLiteral("Toolbar"));
-    barraTool->setMovable(false);
-    setToolbar(barraTool);
+    QWidget* vista = cargarFormulario();
+    crearControladores();
+    connectForm();
+    crearBarra();
     return vista;
+}
+
+kit::data::Context* KRMSeccionVCtr::contextoDeSeccion() {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    return delegado ? delegado->managedObjectContext() : nullptr;
 }
 
 kit::bind::Column KRMSeccionVCtr::columnaDeLectura(const QString& titulo, const QString& ruta,
