@@ -141,12 +141,7 @@ private:
 };
 
 KRMObraSelectorVCtr::KRMObraSelectorVCtr(const QString&, QObject* parent)
-    : FormViewController(parent) {}
-
-KRMObraSelectorVCtr::~KRMObraSelectorVCtr() {
-    // The tables' models ask the controllers while the view goes.
-    if (isViewLoaded()) delete view();
-}
+    : KRMSeccionConForm(parent) {}
 
 KRMObraSelectorVCtr*
 KRMObraSelectorVCtr::mostrarEnPopover(kit::ui::Popover& popover,
@@ -170,8 +165,16 @@ KRMObraSelectorVCtr::mostrarEnPopover(kit::ui::Popover& popover,
     return selector;
 }
 
-// What the view file connects: the outlets, its three controllers on the shared context, the
-// tables' data source and delegate, the buttons and the tab view's delegate.
+// Its three controllers on the shared context.
+void KRMObraSelectorVCtr::crearControladores() {
+    // The navigator may show nothing selected (all artworks), and a choice is the user's alone.
+    matrizColecciones = nuevoControlador("Colecciones", {}, false);
+    matrizArtistas = nuevoControlador("Contactos", QStringLiteral("artista == 1"), false);
+    matrizObras = nuevoControlador("Obras", {}, false);
+}
+
+// What the view file connects: the outlets, the tables' data source and delegate, the buttons and
+// the tab view's delegate.
 void KRMObraSelectorVCtr::connectForm() {
     coleccionesTV = ui.coleccionesTV;
     artistasTV = ui.artistasTV;
@@ -180,21 +183,6 @@ void KRMObraSelectorVCtr::connectForm() {
     navegadorColeccionesBtn = ui.navegadorColeccionesBtn;
     navegadorArtistasBtn = ui.navegadorArtistasBtn;
     panelNavegador->tabBar()->hide();
-
-    KRMDelegado* delegadoApp = KRMDelegado::delegado();
-    kit::data::Context* contexto = delegadoApp ? delegadoApp->managedObjectContext() : nullptr;
-    const auto hacer = [contexto](const char* entidad, const char* filtro) {
-        auto matriz = std::make_unique<ArrayController>();
-        // The navigator may show nothing selected (all artworks), and a choice is the user's alone.
-        matriz->setAvoidsEmptySelection(false);
-        matriz->setEntityName(QLatin1String(entidad));
-        if (filtro) matriz->setFetchPredicate(kit::data::Predicate::parse(QLatin1String(filtro)));
-        matriz->setManagedObjectContext(contexto);
-        return matriz;
-    };
-    matrizColecciones = hacer("Colecciones", nullptr);
-    matrizArtistas = hacer("Contactos", "artista == 1");
-    matrizObras = hacer("Obras", nullptr);
 
     const std::pair<QTableView*, QStringList> tablas[] = {
         {coleccionesTV, {tr("Collection")}},
@@ -240,18 +228,17 @@ void KRMObraSelectorVCtr::viewDidLoad() {
 
 void KRMObraSelectorVCtr::observar() {
     using kit::controllers::observe;
-    observe(matrizColecciones.get(), QStringLiteral("arrangedObjects"), this,
-            [this] { recargar(coleccionesTV); });
-    observe(matrizColecciones.get(), QStringLiteral("selection"), this, [this] {
-        mostrarSeleccion(coleccionesTV, matrizColecciones.get());
+    observe(matrizColecciones, QStringLiteral("arrangedObjects"), this, [this] { recargar(coleccionesTV); });
+    observe(matrizColecciones, QStringLiteral("selection"), this, [this] {
+        mostrarSeleccion(coleccionesTV, matrizColecciones);
         actualizarFiltros();
     });
-    observe(matrizArtistas.get(), QStringLiteral("arrangedObjects"), this, [this] { recargar(artistasTV); });
-    observe(matrizArtistas.get(), QStringLiteral("selection"), this, [this] {
-        mostrarSeleccion(artistasTV, matrizArtistas.get());
+    observe(matrizArtistas, QStringLiteral("arrangedObjects"), this, [this] { recargar(artistasTV); });
+    observe(matrizArtistas, QStringLiteral("selection"), this, [this] {
+        mostrarSeleccion(artistasTV, matrizArtistas);
         actualizarFiltros();
     });
-    observe(matrizObras.get(), QStringLiteral("arrangedObjects"), this, [this] { recargar(obrasTV); });
+    observe(matrizObras, QStringLiteral("arrangedObjects"), this, [this] { recargar(obrasTV); });
     // The first load already happened when the controllers got their context.
     recargar(coleccionesTV);
     recargar(artistasTV);
@@ -327,9 +314,9 @@ void KRMObraSelectorVCtr::tabView(QTabWidget*, QWidget* tabViewItem) {
 
 ArrayController* KRMObraSelectorVCtr::matrizDe(const QTableView* tabla) const {
     if (!tabla) return nullptr;
-    if (tabla == coleccionesTV) return matrizColecciones.get();
-    if (tabla == artistasTV) return matrizArtistas.get();
-    if (tabla == obrasTV) return matrizObras.get();
+    if (tabla == coleccionesTV) return matrizColecciones;
+    if (tabla == artistasTV) return matrizArtistas;
+    if (tabla == obrasTV) return matrizObras;
     return nullptr;
 }
 

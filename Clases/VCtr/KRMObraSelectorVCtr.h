@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/controllers/ArrayController.h"
-#include "kit/ui/FormViewController.h"
+#include "shell/KRMSeccionConForm.h"
 
 #include "ui_ObraSelector.h"
 
@@ -38,12 +38,11 @@ public:
 //
 // A section shows it with mostrarEnPopover(), which makes the selector on the first showing and
 // clears the previous choice on every later one.
-class KRMObraSelectorVCtr : public kit::ui::FormViewController<Ui::ObraSelector> {
+class KRMObraSelectorVCtr : public KRMSeccionConForm<Ui::ObraSelector> {
     Q_OBJECT
 public:
     explicit KRMObraSelectorVCtr(const QString& nibName = QStringLiteral("ObraSelector"),
                                  QObject* parent = nullptr);
-    ~KRMObraSelectorVCtr() override;
 
     // What a section does each time it shows the selector from `remitente` on `borde`: the popover's
     // selector is made on the first showing, with `delegado`; later showings clear the artworks
@@ -61,9 +60,9 @@ public:
     QPointer<QAbstractButton> navegadorArtistasBtn;
 
     // Made with the view; they work on the shared context.
-    std::unique_ptr<kit::controllers::ArrayController> matrizColecciones;
-    std::unique_ptr<kit::controllers::ArrayController> matrizArtistas;
-    std::unique_ptr<kit::controllers::ArrayController> matrizObras;
+    kit::controllers::ArrayController* matrizColecciones = nullptr;
+    kit::controllers::ArrayController* matrizArtistas = nullptr;
+    kit::controllers::ArrayController* matrizObras = nullptr;
 
     // Receives the choice; none until the caller sets it.
     std::shared_ptr<KRMObraSelectorDelegadoProtocolo> delegado;
@@ -82,6 +81,7 @@ public:
     void tableViewSelectionDidChange(QTableView* tableView);
 
 protected:
+    void crearControladores() override;
     void connectForm() override;
     void viewDidLoad() override;
 
@@ -97,4 +97,5 @@ private:
 
     // Set while the program, not the user, changes a table's selection.
     bool mostrando_ = false;
+    KRMVistaPrimero vistaPrimero_{this};
 };

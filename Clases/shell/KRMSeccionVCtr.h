@@ -32,10 +32,13 @@ protected:
 
     // The store's context the section's controllers work on.
     static kit::data::Context* contextoDeSeccion();
-    // A controller of the entity (with that fetch predicate), owned by the section.
+    // A controller of the entity (with that fetch predicate), owned by the section. One that may
+    // have nothing selected starts so; the others select their first record.
     template <class Controller = kit::controllers::ArrayController>
-    Controller* nuevoControlador(const QString& entidad, const QString& prediccion = {}) {
+    Controller* nuevoControlador(const QString& entidad, const QString& prediccion = {},
+                                 bool evitaSeleccionVacia = true) {
         auto* c = new Controller(this);
+        c->setAvoidsEmptySelection(evitaSeleccionVacia);
         c->setEntityName(entidad);
         if (!prediccion.isEmpty()) c->setFetchPredicate(kit::data::Predicate::parse(prediccion));
         c->setManagedObjectContext(contextoDeSeccion());
