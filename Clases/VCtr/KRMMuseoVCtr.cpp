@@ -79,17 +79,12 @@ QSizeF tamanoPlano(const KRMObraMO& obra, const QSize& foto) {
 } // namespace
 
 KRMMuseoVCtr::KRMMuseoVCtr(QObject* parent)
-    : kit::ui::FormViewController<Ui::Museo>(parent)
+    : KRMSeccionConForm(parent)
     , materialZocalo(materialDeColor(QColor::fromRgbF(0.6f, 0.4f, 0.2f)))
     , materialParquet(materialDeImagen(KRMBundle::imagenNombrada(QStringLiteral("Parquet"))))
     , materialPared(materialDeColor(Qt::white))
     , materialMarco(materialDeColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f)))
     , materialPaspartout(materialDeColor(QColor::fromHsvF(0, 0, 0.9f, 1))) {}
-
-KRMMuseoVCtr::~KRMMuseoVCtr() {
-    // The view goes before the scene it draws.
-    if (vistaMuseo) vistaMuseo->setScene(nullptr);
-}
 
 kit::controllers::ArrayController* KRMMuseoVCtr::matrizObras() const {
     return matrizObras_;
@@ -120,8 +115,7 @@ void KRMMuseoVCtr::setPuedeCamaraMenos(bool puede) {
     emit valueChanged(QStringLiteral("puedeCamaraMenos"));
 }
 
-void KRMMuseoVCtr::connectForm() {
-    vistaMuseo = ui.vistaMuseo;
+void KRMMuseoVCtr::crearBarra() {
     auto* barra = new QToolBar;
     barra->setObjectName(QStringLiteral("MuseoToolbar"));
     barra->setMovable(false);
@@ -136,7 +130,10 @@ void KRMMuseoVCtr::connectForm() {
     barra->addAction(ui.marcoAct);
     setToolbar(barra);
     barraTool = barra;
+}
 
+void KRMMuseoVCtr::connectForm() {
+    vistaMuseo = ui.vistaMuseo;
     connect(ui.salirAct, &QAction::triggered, this, &KRMMuseoVCtr::salir);
     connect(ui.anteriorAct, &QAction::triggered, this, &KRMMuseoVCtr::anterior);
     connect(ui.siguienteAct, &QAction::triggered, this, &KRMMuseoVCtr::siguiente);
@@ -164,7 +161,7 @@ void KRMMuseoVCtr::viewDidLoad() {
 
 bool KRMMuseoVCtr::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view() && event->type() == QEvent::Show) viewWillAppear();
-    return kit::ui::FormViewController<Ui::Museo>::eventFilter(watched, event);
+    return KRMSeccionConForm::eventFilter(watched, event);
 }
 
 void KRMMuseoVCtr::viewWillAppear() {

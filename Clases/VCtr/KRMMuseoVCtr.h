@@ -1,7 +1,8 @@
 #pragma once
 
+#include "shell/KRMSeccionConForm.h"
+
 #include "kit/scene/Scene.h"
-#include "kit/ui/FormViewController.h"
 
 #include "ui_Museo.h"
 
@@ -19,11 +20,10 @@ class SceneView;
 // The museum: the artwork selected in the works controller hangs on the back wall of a small lit
 // room, with the area of its recorded size and the proportions of its photo, framed or not. One
 // scene unit is one centimetre, y is up and the camera looks along -z.
-class KRMMuseoVCtr : public kit::ui::FormViewController<Ui::Museo> {
+class KRMMuseoVCtr : public KRMSeccionConForm<Ui::Museo> {
     Q_OBJECT
 public:
     explicit KRMMuseoVCtr(QObject* parent = nullptr);
-    ~KRMMuseoVCtr() override;
 
     // The works controller whose first selected artwork hangs, and whose selection the next and
     // previous actions step; held weakly.
@@ -64,6 +64,7 @@ signals:
 
 protected:
     void connectForm() override;
+    void crearBarra() override;
     void viewDidLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -85,4 +86,5 @@ private:
     QPointer<kit::controllers::ArrayController> matrizObras_;
     QPointer<kit::controllers::Observation> observacion_;
     kit::scene::Scene* escena_ = nullptr;
+    KRMVistaPrimero vistaPrimero_{this};
 };
