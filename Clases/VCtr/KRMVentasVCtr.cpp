@@ -191,7 +191,7 @@ private:
 } // namespace
 
 KRMVentasVCtr::KRMVentasVCtr(const QString&, QObject* parent)
-    : FormViewController(parent)
+    : KRMSeccionConForm(parent)
     , obraSelectorPopover(std::make_unique<kit::ui::Popover>()) {
     QPointer<KRMVentasVCtr> yo(this);
     delegadoSelector_ = KRMObraSelectorDelegadoProtocolo::llamando([yo](KRMObraMO* obra) {
@@ -199,54 +199,29 @@ KRMVentasVCtr::KRMVentasVCtr(const QString&, QObject* parent)
     });
 }
 
-KRMVentasVCtr::~KRMVentasVCtr() {
-    // The tables and bindings ask the controllers while the view goes.
-    if (isViewLoaded()) delete view();
-}
-
-// What the view file connects: the outlets, the section's controllers on the shared context, the
-// tables, the controls bound to the selected document, line, tax line and payment, and the actions.
-void KRMVentasVCtr::connectForm() {
-    ventasTableView = ui.ventasTableView;
-    opDetTableView = ui.opDetTableView;
-    impuestosTableView = ui.impuestosTableView;
-    pagosTableView = ui.pagosTableView;
-    panel = ui.panel;
-    impuestosTxt = ui.impuestosTxt;
-    fechaDesde = ui.fechaDesde;
-    fechaHasta = ui.fechaHasta;
-    selectorObraBtn = ui.selectorObraBtn;
-    panel->tabBar()->hide();
-
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
-    const auto entidad = [contexto](const char* nombre) {
-        auto matriz = std::make_unique<ArrayController>();
-        matriz->setEntityName(QLatin1String(nombre));
-        matriz->setManagedObjectContext(contexto);
-        return matriz;
-    };
-    matrizOpEnc = std::make_unique<MatrizDeVentas>();
-    matrizOpEnc->setEntityName(QStringLiteral("Operacion_enc"));
-    matrizOpEnc->setManagedObjectContext(contexto);
-    matrizTipoImpuesto = entidad("Tipo_impuesto");
-    matrizObrasMae = entidad("Obras");
-    matrizFletesMae = entidad("Fletes");
-    matrizTipoPagosMae = entidad("Tipo_pago");
-    matrizContactosMae = entidad("Contactos");
+// The section's controllers on the shared context.
+void KRMVentasVCtr::crearControladores() {
+    matrizOpEnc = nuevoControlador<MatrizDeVentas>("Operacion_enc");
+    matrizTipoImpuesto = nuevoControlador("Tipo_impuesto");
+    matrizObrasMae = nuevoControlador("Obras");
+    matrizFletesMae = nuevoControlador("Fletes");
+    matrizTipoPagosMae = nuevoControlador("Tipo_pago");
+    matrizContactosMae = nuevoControlador("Contactos");
     // The parts of a document are its own: removing one deletes it.
-    const auto parte = [&](const char* nombre, const char* relacion) {
-        auto matriz = entidad(nombre);
-        matriz->bindContentSet(matrizOpEnc.get(), QStringLiteral("selection.") + QLatin1String(relacion),
-                               true);
+    const auto parte = [this](const char* nombre, const char* relacion) {
+        ArrayController* matriz = nuevoControlador(QLatin1String(nombre));
+        matriz->bindContentSet(matrizOpEnc, QStringLiteral("selection.") + QLatin1String(relacion), true);
         return matriz;
     };
     matrizOpDet = parte("Operacion_det", "operacion_det_rel");
     matrizImpuestos = parte("Impuestos", "impuestos_rel");
     matrizPagos = parte("Pagos", "pagos_rel");
+    KRMDelegado* delegado = KRMDelegado::delegado();
     matrizConfiguracion = delegado ? delegado->matrizConfiguracion() : nullptr;
+}
 
-    // The toolbar: the two tabs and the title.
+// The toolbar: the two tabs and the title.
+void KRMVentasVCtr::crearBarra() {
     barraTool = new QToolBar;
     barraTool->setObjectName(QStringLiteral("VentasToolbar"));
     barraTool->setMovable(false);
@@ -268,6 +243,21 @@ void KRMVentasVCtr::connectForm() {
         QStringLiteral("font-weight: bold; font-size: 14pt; padding-right: 12px;"));
     barraTool->addWidget(tituloToolbarLb);
     setToolbar(barraTool);
+}
+
+// What the view file connects: the outlets, the tables, the controls bound to the selected
+// document, line, tax line and payment, and the actions.
+void KRMVentasVCtr::connectForm() {
+    ventasTableView = ui.ventasTableView;
+    opDetTableView = ui.opDetTableView;
+    impuestosTableView = ui.impuestosTableView;
+    pagosTableView = ui.pagosTableView;
+    panel = ui.panel;
+    impuestosTxt = ui.impuestosTxt;
+    fechaDesde = ui.fechaDesde;
+    fechaHasta = ui.fechaHasta;
+    selectorObraBtn = ui.selectorObraBtn;
+    panel->tabBar()->hide();
 
     ventasTableView->setModel(new Listado(this, ventasTableView));
     connect(ventasTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -276,18 +266,18 @@ void KRMVentasVCtr::connectForm() {
     connect(ventasTableView->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int columna) { ordenarListado(columna); });
     const auto moneda = formatoMoneda();
-    kit::bind::table(opDetTableView, matrizOpDet.get(),
+    kit::bind::table(opDetTableView, matrizOpDet,
                      {columna(tr("Artwork"), "obra_rel.nombre"), columna(tr("Code"), "obra_rel.codigoSetter"),
                       columna(tr("Quantity"), "cantidadSetter", formatoNumero(2), true),
                       columna(tr("Price"), "precioSetter", moneda, true),
                       columna(tr("Discount"), "descuentoSetter", moneda, true),
                       columna(tr("Amount"), "importe", moneda)});
-    kit::bind::table(impuestosTableView, matrizImpuestos.get(),
+    kit::bind::table(impuestosTableView, matrizImpuestos,
                      {columna(tr("Tax"), "tipo_impuesto_rel.nombre"),
                       columna(tr("Rate"), "tasa", formatoPorcentaje(), true),
                       columna(tr("Fixed amount"), "importeFijo", moneda, true),
                       columna(tr("Amount"), "importe", moneda)});
-    kit::bind::table(pagosTableView, matrizPagos.get(),
+    kit::bind::table(pagosTableView, matrizPagos,
                      {columna(tr("Date"), "fecha"), columna(tr("Type"), "tipo_pago_rel.nombre"),
                       columna(tr("Amount"), "importe", moneda, true)});
     // Each column as wide as what it shows; the names take the rest.
@@ -308,7 +298,7 @@ void KRMVentasVCtr::connectForm() {
 
     // The chart follows the documents the list arranges, over the pickers' range.
     graficoVentas = ui.graficoVentas;
-    graficoVentas->matrizOpEnc = matrizOpEnc.get();
+    graficoVentas->matrizOpEnc = matrizOpEnc;
     graficoVentas->desdeDP = ui.fechaDesde;
     graficoVentas->hastaDP = ui.fechaHasta;
     graficoVentas->awakeFromNib();
@@ -316,7 +306,7 @@ void KRMVentasVCtr::connectForm() {
 
 void KRMVentasVCtr::conectarControles() {
     using namespace kit::bind;
-    ArrayController* enc = matrizOpEnc.get();
+    ArrayController* enc = matrizOpEnc;
     const auto moneda = formatoMoneda();
     const auto porcentaje = formatoPorcentaje();
 
@@ -324,10 +314,9 @@ void KRMVentasVCtr::conectarControles() {
     value(ui.numeroTF, enc, QStringLiteral("selection.numero_comprobante"), con(formatoNumero(0)));
     value(ui.fechaDE, enc, QStringLiteral("selection.fecha"));
     value(ui.vencimientoDE, enc, QStringLiteral("selection.vencimiento"));
-    content(ui.compradorCB, matrizContactosMae.get(), QStringLiteral("nombreCompleto"),
-            sinNada(tr("No buyer")));
+    content(ui.compradorCB, matrizContactosMae, QStringLiteral("nombreCompleto"), sinNada(tr("No buyer")));
     selectedObject(ui.compradorCB, enc, QStringLiteral("selection.destino_rel"));
-    content(ui.fleteCB, matrizFletesMae.get(), QStringLiteral("nombre"), sinNada(tr("No carrier")));
+    content(ui.fleteCB, matrizFletesMae, QStringLiteral("nombre"), sinNada(tr("No carrier")));
     selectedObject(ui.fleteCB, enc, QStringLiteral("selection.fletes_rel"));
     value(ui.fleteGuiaTF, enc, QStringLiteral("selection.flete_guia"));
     value(ui.fleteCostoTF, enc, QStringLiteral("selection.flete_costo"), con(moneda));
@@ -356,8 +345,8 @@ void KRMVentasVCtr::conectarControles() {
     }
 
     // The selected line.
-    ArrayController* det = matrizOpDet.get();
-    content(ui.obraCB, matrizObrasMae.get(), QStringLiteral("nombre"), sinNada(tr("No artwork")));
+    ArrayController* det = matrizOpDet;
+    content(ui.obraCB, matrizObrasMae, QStringLiteral("nombre"), sinNada(tr("No artwork")));
     selectedObject(ui.obraCB, det, QStringLiteral("selection.obraSetter"));
     value(ui.cantidadTF, det, QStringLiteral("selection.cantidadSetter"), con(formatoNumero(2)));
     value(ui.precioTF, det, QStringLiteral("selection.precioSetter"), con(moneda));
@@ -365,17 +354,16 @@ void KRMVentasVCtr::conectarControles() {
     value(ui.notasLineaTF, det, QStringLiteral("selection.notas"));
 
     // The selected tax line.
-    ArrayController* imp = matrizImpuestos.get();
-    content(ui.tipoImpuestoCB, matrizTipoImpuesto.get(), QStringLiteral("nombre"),
-            sinNada(tr("No tax type")));
+    ArrayController* imp = matrizImpuestos;
+    content(ui.tipoImpuestoCB, matrizTipoImpuesto, QStringLiteral("nombre"), sinNada(tr("No tax type")));
     selectedObject(ui.tipoImpuestoCB, imp, QStringLiteral("selection.tipo_impuesto_rel"));
     value(ui.tasaTF, imp, QStringLiteral("selection.tasa"), con(porcentaje));
     value(ui.importeFijoTF, imp, QStringLiteral("selection.importeFijo"), con(moneda));
 
     // The selected payment.
-    ArrayController* pag = matrizPagos.get();
+    ArrayController* pag = matrizPagos;
     value(ui.fechaPagoDE, pag, QStringLiteral("selection.fecha"));
-    content(ui.tipoPagoCB, matrizTipoPagosMae.get(), QStringLiteral("nombre"), sinNada(tr("No type")));
+    content(ui.tipoPagoCB, matrizTipoPagosMae, QStringLiteral("nombre"), sinNada(tr("No type")));
     selectedObject(ui.tipoPagoCB, pag, QStringLiteral("selection.tipo_pago_rel"));
     value(ui.importePagoTF, pag, QStringLiteral("selection.importe"), con(moneda));
     value(ui.notasPagoTF, pag, QStringLiteral("selection.notas"));
@@ -404,12 +392,12 @@ void KRMVentasVCtr::conectarControles() {
         if (!filas.isEmpty()) abrirFila(filas.first().row());
     });
     boton(ui.agregarOpDetBtn, [this] { agregarOpDet(ui.agregarOpDetBtn); });
-    boton(ui.borrarOpDetBtn, [this] { quitar(matrizOpDet.get(), tr("Delete Line")); });
+    boton(ui.borrarOpDetBtn, [this] { quitar(matrizOpDet, tr("Delete Line")); });
     boton(ui.selectorObraBtn, [this] { abrirObraSelector(selectorObraBtn); });
-    boton(ui.agregarImpuestoBtn, [this] { agregarParte(matrizImpuestos.get()); });
-    boton(ui.borrarImpuestoBtn, [this] { quitar(matrizImpuestos.get(), tr("Delete Tax")); });
-    boton(ui.agregarPagoBtn, [this] { agregarParte(matrizPagos.get()); });
-    boton(ui.borrarPagoBtn, [this] { quitar(matrizPagos.get(), tr("Delete Payment")); });
+    boton(ui.agregarImpuestoBtn, [this] { agregarParte(matrizImpuestos); });
+    boton(ui.borrarImpuestoBtn, [this] { quitar(matrizImpuestos, tr("Delete Tax")); });
+    boton(ui.agregarPagoBtn, [this] { agregarParte(matrizPagos); });
+    boton(ui.borrarPagoBtn, [this] { quitar(matrizPagos, tr("Delete Payment")); });
     boton(ui.pagarBtn, [this] { pagar(); });
     connect(ui.compradorCB, &QComboBox::activated, this, [this] { elegirComprador(); });
     connect(ui.obraCB, &QComboBox::activated, this, [this] { elegirObra(); });
@@ -452,20 +440,17 @@ void KRMVentasVCtr::viewDidLoad() {
 
 void KRMVentasVCtr::observar() {
     using kit::controllers::observe;
-    observe(matrizOpDet.get(), QStringLiteral("selection.importe"), this,
-            [this] { cambioSeleccionImporte(); });
+    observe(matrizOpDet, QStringLiteral("selection.importe"), this, [this] { cambioSeleccionImporte(); });
     // A payment's amount edited in place counts as much as one added or removed.
-    observe(matrizPagos.get(), QStringLiteral("arrangedObjects.importe"), this,
-            [this] { cambioArrangedPagos(); });
-    observe(matrizImpuestos.get(), QStringLiteral("arrangedObjects.importe"), this,
+    observe(matrizPagos, QStringLiteral("arrangedObjects.importe"), this, [this] { cambioArrangedPagos(); });
+    observe(matrizImpuestos, QStringLiteral("arrangedObjects.importe"), this,
             [this] { cambioArrangedImpuesto(); });
     // The rate and the fixed amount of a tax line, edited in its table, change its amount.
     for (const char* clave : {"arrangedObjects.tasa", "arrangedObjects.importeFijo"})
-        observe(matrizImpuestos.get(), QLatin1String(clave), this, [this] { recalcular(); });
-    observe(matrizOpEnc.get(), QStringLiteral("arrangedObjects"), this, [this] { cambioArrangedVenta(); });
-    observe(matrizOpEnc.get(), QStringLiteral("selectionIndexes"), this,
-            [this] { mostrarSeleccionListado(); });
-    observe(matrizOpDet.get(), QStringLiteral("arrangedObjects"), this, [this] { cambioArrangedOpDet(); });
+        observe(matrizImpuestos, QLatin1String(clave), this, [this] { recalcular(); });
+    observe(matrizOpEnc, QStringLiteral("arrangedObjects"), this, [this] { cambioArrangedVenta(); });
+    observe(matrizOpEnc, QStringLiteral("selectionIndexes"), this, [this] { mostrarSeleccionListado(); });
+    observe(matrizOpDet, QStringLiteral("arrangedObjects"), this, [this] { cambioArrangedOpDet(); });
 }
 
 void KRMVentasVCtr::cambioSeleccionImporte() {
@@ -591,10 +576,10 @@ QVariant KRMVentasVCtr::tableView(const QTableView* tableView, int, int row) con
 
 ArrayController* KRMVentasVCtr::matrizDe(const QTableView* tabla) const {
     if (!tabla) return nullptr;
-    if (tabla == ventasTableView) return matrizOpEnc.get();
-    if (tabla == opDetTableView) return matrizOpDet.get();
-    if (tabla == impuestosTableView) return matrizImpuestos.get();
-    if (tabla == pagosTableView) return matrizPagos.get();
+    if (tabla == ventasTableView) return matrizOpEnc;
+    if (tabla == opDetTableView) return matrizOpDet;
+    if (tabla == impuestosTableView) return matrizImpuestos;
+    if (tabla == pagosTableView) return matrizPagos;
     return nullptr;
 }
 
@@ -656,7 +641,7 @@ void KRMVentasVCtr::imprimir() {
     if (!matrizOpEnc) return;
     // The title carries the range the rows were arranged by, which the pickers may no longer show.
     const auto [desde, hasta] = matrizOpEnc->rangoAplicado();
-    KRMImpresionVentas::imprimir(identificadorDe(panel ? panel->currentWidget() : nullptr), matrizOpEnc.get(),
+    KRMImpresionVentas::imprimir(identificadorDe(panel ? panel->currentWidget() : nullptr), matrizOpEnc,
                                  desde, hasta, isViewLoaded() ? view()->window() : nullptr);
 }
 

@@ -2,9 +2,10 @@
 
 #include "VCtr/KRMObraSelectorVCtr.h"
 #include "VCtr/MatrizDeVentas.h"
+#include "shell/KRMSeccionConForm.h"
 
 #include "kit/controllers/ArrayController.h"
-#include "kit/ui/FormViewController.h"
+#include "kit/ui/Popover.h"
 
 #include "ui_Ventas.h"
 
@@ -27,31 +28,26 @@ class QLineEdit;
 class QTabWidget;
 class QTableView;
 class QToolBar;
-namespace kit::ui {
-class Popover;
-}
 
 // The sales section: a list tab with the documents of a date range and an invoice tab in which one
 // document is edited with its lines, tax lines and payments. The stored totals of the selected
 // document (net, discount, each tax line's amount, the tax and payment totals) follow every edit
 // through recalcular().
-class KRMVentasVCtr : public kit::ui::FormViewController<Ui::Ventas>,
-                      public KRMObraSelectorDelegadoProtocolo {
+class KRMVentasVCtr : public KRMSeccionConForm<Ui::Ventas>, public KRMObraSelectorDelegadoProtocolo {
     Q_OBJECT
 public:
     explicit KRMVentasVCtr(const QString& nibName = QStringLiteral("Ventas"), QObject* parent = nullptr);
-    ~KRMVentasVCtr() override;
 
     // Controllers, made with the view.
-    std::unique_ptr<MatrizDeVentas> matrizOpEnc;
-    std::unique_ptr<kit::controllers::ArrayController> matrizOpDet;
-    std::unique_ptr<kit::controllers::ArrayController> matrizTipoImpuesto;
-    std::unique_ptr<kit::controllers::ArrayController> matrizImpuestos;
-    std::unique_ptr<kit::controllers::ArrayController> matrizPagos;
-    std::unique_ptr<kit::controllers::ArrayController> matrizObrasMae;
-    std::unique_ptr<kit::controllers::ArrayController> matrizFletesMae;
-    std::unique_ptr<kit::controllers::ArrayController> matrizTipoPagosMae;
-    std::unique_ptr<kit::controllers::ArrayController> matrizContactosMae;
+    MatrizDeVentas* matrizOpEnc = nullptr;
+    kit::controllers::ArrayController* matrizOpDet = nullptr;
+    kit::controllers::ArrayController* matrizTipoImpuesto = nullptr;
+    kit::controllers::ArrayController* matrizImpuestos = nullptr;
+    kit::controllers::ArrayController* matrizPagos = nullptr;
+    kit::controllers::ArrayController* matrizObrasMae = nullptr;
+    kit::controllers::ArrayController* matrizFletesMae = nullptr;
+    kit::controllers::ArrayController* matrizTipoPagosMae = nullptr;
+    kit::controllers::ArrayController* matrizContactosMae = nullptr;
     QPointer<KRMContrladorMatrizConFotos> matrizConfiguracion;
 
     // Outlets.
@@ -118,7 +114,9 @@ public:
     void cambioArrangedVenta();
 
 protected:
+    void crearControladores() override;
     void connectForm() override;
+    void crearBarra() override;
     void viewDidLoad() override;
 
 private:
@@ -144,4 +142,5 @@ private:
     int filaCliqueada_ = -1;
     // Set while the program, not the user, changes the list's selection.
     bool mostrandoSeleccion_ = false;
+    KRMVistaPrimero vistaPrimero_{this};
 };
