@@ -193,15 +193,10 @@ private:
 };
 
 KRMContactosVCtr::KRMContactosVCtr(const QString&, QObject* parent)
-    : FormViewController(parent) {}
+    : KRMSeccionConForm(parent) {}
 
-KRMContactosVCtr::~KRMContactosVCtr() {
-    // The tables' models ask the controllers while the view goes.
-    if (isViewLoaded()) delete view();
-}
-
-// What the view file connects: the outlets, the controllers on the shared context, the tables, the
-// bindings of the detail controls, the actions and the toolbar.
+// What the view file connects: the outlets, the tables, the bindings of the detail controls and
+// the actions.
 void KRMContactosVCtr::connectForm() {
     panel = ui.panel;
     contactosTV = ui.contactosTV;
@@ -234,10 +229,8 @@ void KRMContactosVCtr::connectForm() {
         agenda = agendaPropia_.get();
     }
 
-    hacerControladores();
     enlazarTablas();
     enlazarDetalles();
-    hacerBarra();
 
     // The form's root: the view is handed out once this returns.
     QWidget* raiz = contactosTV->window();
@@ -281,28 +274,17 @@ void KRMContactosVCtr::connectForm() {
             [this](int indice) { tabView(panel, panel->widget(indice)); });
 }
 
-void KRMContactosVCtr::hacerControladores() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
-    const auto preparar = [contexto](ArrayController* matriz, const char* entidad) {
-        matriz->setEntityName(QLatin1String(entidad));
-        matriz->setManagedObjectContext(contexto);
-    };
-
-    matrizContactos = std::make_unique<KRMContrladorMatrizConFotos>();
+void KRMContactosVCtr::crearControladores() {
+    matrizContactos = nuevoControlador<KRMContrladorMatrizConFotos>("Contactos");
     matrizContactos->setSelectsInsertedObjects(true);
-    preparar(matrizContactos.get(), "Contactos");
-    matrizDisciplinasMae = std::make_unique<ArrayController>();
-    preparar(matrizDisciplinasMae.get(), "Disciplina");
-    matrizConfiguracion = std::make_unique<KRMContrladorMatrizConFotos>();
-    preparar(matrizConfiguracion.get(), "Configuracion");
+    matrizDisciplinasMae = nuevoControlador("Disciplina");
+    matrizConfiguracion = nuevoControlador<KRMContrladorMatrizConFotos>("Configuracion");
 
     // The selected contact's own records.
-    const auto delContacto = [this, &preparar](auto& matriz, const char* entidad, const char* clave) {
-        matriz = std::make_unique<std::remove_reference_t<decltype(*matriz)>>();
-        matriz->setAvoidsEmptySelection(false);
-        preparar(matriz.get(), entidad);
-        matriz->bindContentSet(matrizContactos.get(), QStringLiteral("selection.") + QLatin1String(clave));
+    const auto delContacto = [this](auto*& matriz, const char* entidad, const char* clave) {
+        matriz = nuevoControlador<std::remove_pointer_t<std::remove_reference_t<decltype(matriz)>>>(
+            QLatin1String(entidad), {}, false);
+        matriz->bindContentSet(matrizContactos, QStringLiteral("selection.") + QLatin1String(clave));
     };
     delContacto(matrizObras, "Obras", "autoria_rel");
     delContacto(matrizContratos, "Contratos", "contratos_rel");
@@ -312,62 +294,57 @@ void KRMContactosVCtr::hacerControladores() {
     delContacto(matrizMuestrasEnc, "Muestras_enc", "muestras");
 
     // Lines filtered by the selected contact (actualizarFiltrosDetalles).
-    const auto lineas = [&preparar](auto& matriz, const char* entidad) {
-        matriz = std::make_unique<ArrayController>();
-        matriz->setAvoidsEmptySelection(false);
-        preparar(matriz.get(), entidad);
-    };
-    lineas(matrizComprasDet, "Operacion_det");
-    lineas(matrizVentasDet, "Operacion_det");
-    lineas(matrizMuestrasDet, "Muestras_det_obras");
+    matrizComprasDet = nuevoControlador("Operacion_det", {}, false);
+    matrizVentasDet = nuevoControlador("Operacion_det", {}, false);
+    matrizMuestrasDet = nuevoControlador("Muestras_det_obras", {}, false);
 }
 
 void KRMContactosVCtr::enlazarTablas() {
     contactosTV->setModel(new FuenteContactos(this, contactosTV));
     connect(contactosTV->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &KRMContactosVCtr::seguirSeleccionLista);
-    kit::bind::table(ui.obrasTV, matrizObras.get(),
+    kit::bind::table(ui.obrasTV, matrizObras,
                      {columna(tr("Artwork"), QStringLiteral("nombre")),
                       columna(tr("Code"), QStringLiteral("codigoSetter")),
                       columna(tr("Technique"), QStringLiteral("tecnica")),
                       columnaMoneda(tr("Price"), QStringLiteral("precio"))});
-    kit::bind::table(ui.muestrasTV, matrizMuestrasEnc.get(),
+    kit::bind::table(ui.muestrasTV, matrizMuestrasEnc,
                      {columnaFecha(tr("Date"), QStringLiteral("fecha")),
                       columna(tr("Exhibition"), QStringLiteral("nombre")),
                       columna(tr("Place"), QStringLiteral("lugar")),
                       columna(tr("Kind"), QStringLiteral("tipo"))});
-    kit::bind::table(ui.muestrasDetTV, matrizMuestrasDet.get(),
+    kit::bind::table(ui.muestrasDetTV, matrizMuestrasDet,
                      {columnaFecha(tr("Date"), QStringLiteral("muestra_enc_rel.fecha")),
                       columna(tr("Exhibition"), QStringLiteral("muestra_enc_rel.nombre")),
                       columna(tr("Artwork"), QStringLiteral("obra_rel.nombre"))});
     kit::bind::table(
-        ui.concursosTV, matrizConcursos.get(),
+        ui.concursosTV, matrizConcursos,
         {columnaFecha(tr("Date"), QStringLiteral("fecha")), columna(tr("Contest"), QStringLiteral("nombre")),
          columna(tr("Place"), QStringLiteral("lugar")), columna(tr("Prize"), QStringLiteral("premio")),
          columna(tr("Artwork"), QStringLiteral("obra_rel.nombre"))});
-    kit::bind::table(contratosTV, matrizContratos.get(),
+    kit::bind::table(contratosTV, matrizContratos,
                      {columna(tr("Title"), QStringLiteral("titulo")),
                       columnaFecha(tr("Signed"), QStringLiteral("fecha_firma")),
                       columnaFecha(tr("Expires"), QStringLiteral("fecha_vencimiento")),
                       columna(QString(), QString())});
-    kit::bind::table(comprasEncTV, matrizComprasEnc.get(),
+    kit::bind::table(comprasEncTV, matrizComprasEnc,
                      {columna(tr("Number"), QStringLiteral("numero_comprobante")),
                       columnaFecha(tr("Date"), QStringLiteral("fecha")),
                       columnaMoneda(tr("Total"), QStringLiteral("total")),
                       columnaMoneda(tr("Balance"), QStringLiteral("saldo")), columna(QString(), QString())});
-    kit::bind::table(comprasDetTV, matrizComprasDet.get(),
+    kit::bind::table(comprasDetTV, matrizComprasDet,
                      {columnaFecha(tr("Date"), QStringLiteral("operacion_enc_rel.fecha")),
                       columna(tr("Artwork"), QStringLiteral("obra_rel.nombre")),
                       columna(tr("Copies"), QStringLiteral("cantidad")),
                       columnaMoneda(tr("Amount"), QStringLiteral("importe")), columna(QString(), QString())});
-    kit::bind::table(ventasDetTV, matrizVentasDet.get(),
+    kit::bind::table(ventasDetTV, matrizVentasDet,
                      {columnaFecha(tr("Date"), QStringLiteral("operacion_enc_rel.fecha")),
                       columna(tr("Artwork"), QStringLiteral("obra_rel.nombre")),
                       columna(tr("Buyer"), QStringLiteral("operacion_enc_rel.destino_rel.nombreCompleto")),
                       columna(tr("Copies"), QStringLiteral("cantidad")),
                       columnaMoneda(tr("Amount"), QStringLiteral("importe")), columna(QString(), QString())});
     kit::bind::table(
-        ui.prensaTV, matrizPrensa.get(),
+        ui.prensaTV, matrizPrensa,
         {columnaFecha(tr("Date"), QStringLiteral("fecha")), columna(tr("Medium"), QStringLiteral("medio")),
          columna(tr("Title"), QStringLiteral("nombre")), columna(tr("Author"), QStringLiteral("autor"))});
     for (QTableView* tabla : contactosTV->window()->findChildren<QTableView*>())
@@ -408,7 +385,7 @@ void KRMContactosVCtr::ponerBotonesAbrir(QTableView* tabla, void (KRMContactosVC
 
 // Every attribute of the contact a person enters, bound to the list's selection.
 void KRMContactosVCtr::enlazarDetalles() {
-    ArrayController* matriz = matrizContactos.get();
+    ArrayController* matriz = matrizContactos;
     const auto seleccion = [](const char* clave) {
         return QStringLiteral("selection.") + QLatin1String(clave);
     };
@@ -444,7 +421,7 @@ void KRMContactosVCtr::enlazarDetalles() {
 
     kit::bind::Options ninguna;
     ninguna.nullPlaceholder = tr("None");
-    kit::bind::content(ui.disciplinaCB, matrizDisciplinasMae.get(), QStringLiteral("nombre"), ninguna);
+    kit::bind::content(ui.disciplinaCB, matrizDisciplinasMae, QStringLiteral("nombre"), ninguna);
     kit::bind::selectedObject(ui.disciplinaCB, matriz, seleccion("disciplinaPrimaria_rel"), ninguna);
 
     // The buyer discount, a fraction in the store, that a new invoice for the contact takes.
@@ -461,13 +438,13 @@ void KRMContactosVCtr::enlazarDetalles() {
     sinTarjeta.nullPlaceholder = tr("Not imported from the address book");
     kit::bind::value(ui.agendaUniqueIdLb, matriz, seleccion("agendaUniqueId"), sinTarjeta);
 
-    cargadorcontacto->setMatrizDeFoto(matrizContactos.get());
+    cargadorcontacto->setMatrizDeFoto(matrizContactos);
     cargadorcontacto->awakeFromNib();
-    cargadorLogo->setMatrizDeFoto(matrizConfiguracion.get());
+    cargadorLogo->setMatrizDeFoto(matrizConfiguracion);
     cargadorLogo->awakeFromNib();
 }
 
-void KRMContactosVCtr::hacerBarra() {
+void KRMContactosVCtr::crearBarra() {
     auto* barra = new QToolBar;
     barra->setObjectName(QStringLiteral("ContactosToolbar"));
     barra->setMovable(false);
@@ -511,13 +488,13 @@ void KRMContactosVCtr::viewDidLoad() {
         ArrayController* matriz;
         const char* clave;
     } observaciones[] = {
-        {&cambioAgendaUniqueIdSeleccion, matrizContactos.get(), "selection.agendaUniqueId"},
-        {&cambioContactoArranged, matrizContactos.get(), "arrangedObjects"},
-        {&cambioContactoSeleccion, matrizContactos.get(), "selection"},
-        {&cambioContratosArranged, matrizContratos.get(), "arrangedObjects"},
-        {&cambioComprasEncArranged, matrizComprasEnc.get(), "arrangedObjects"},
-        {&cambioComprasDetArranged, matrizComprasDet.get(), "arrangedObjects"},
-        {&cambioVentasDetArranged, matrizVentasDet.get(), "arrangedObjects"},
+        {&cambioAgendaUniqueIdSeleccion, matrizContactos, "selection.agendaUniqueId"},
+        {&cambioContactoArranged, matrizContactos, "arrangedObjects"},
+        {&cambioContactoSeleccion, matrizContactos, "selection"},
+        {&cambioContratosArranged, matrizContratos, "arrangedObjects"},
+        {&cambioComprasEncArranged, matrizComprasEnc, "arrangedObjects"},
+        {&cambioComprasDetArranged, matrizComprasDet, "arrangedObjects"},
+        {&cambioVentasDetArranged, matrizVentasDet, "arrangedObjects"},
     };
     for (const auto& o : observaciones) {
         const QString clave = QLatin1String(o.clave);
@@ -527,7 +504,7 @@ void KRMContactosVCtr::viewDidLoad() {
     }
 
     // A name edited in the form shows at once in the list.
-    observe(matrizContactos.get(), QStringLiteral("selection.nombreCompleto"), this,
+    observe(matrizContactos, QStringLiteral("selection.nombreCompleto"), this,
             [this] { contactosTV->viewport()->update(); });
 
     recargar(contactosTV);
@@ -594,11 +571,11 @@ void KRMContactosVCtr::mostrarSeleccionLista() {
 
 ArrayController* KRMContactosVCtr::matrizDe(const QTableView* tabla) const {
     if (!tabla) return nullptr;
-    if (tabla == contactosTV) return matrizContactos.get();
-    if (tabla == contratosTV) return matrizContratos.get();
-    if (tabla == comprasEncTV) return matrizComprasEnc.get();
-    if (tabla == comprasDetTV) return matrizComprasDet.get();
-    if (tabla == ventasDetTV) return matrizVentasDet.get();
+    if (tabla == contactosTV) return matrizContactos;
+    if (tabla == contratosTV) return matrizContratos;
+    if (tabla == comprasEncTV) return matrizComprasEnc;
+    if (tabla == comprasDetTV) return matrizComprasDet;
+    if (tabla == ventasDetTV) return matrizVentasDet;
     return nullptr;
 }
 
@@ -877,7 +854,7 @@ void KRMContactosVCtr::contactPickerDidSelectContact(kit::contacts::ContactPicke
 }
 
 void KRMContactosVCtr::importarContactoDeAgenda(const kit::contacts::Contact& contacto) {
-    if (agenda) agenda->importarContacto(contacto, matrizContactos.get());
+    if (agenda) agenda->importarContacto(contacto, matrizContactos);
 }
 
 void KRMContactosVCtr::agregarContacto() {
@@ -945,7 +922,7 @@ void KRMContactosVCtr::mandarEmail() {
 
 void KRMContactosVCtr::abrirEditorContrato(QObject* sender) {
     if (!qobject_cast<QAbstractButton*>(sender)) return;
-    auto* contrato = registroDeFila<KRMRepresentacionMO>(matrizContratos.get(), filaDe(contratosTV, sender));
+    auto* contrato = registroDeFila<KRMRepresentacionMO>(matrizContratos, filaDe(contratosTV, sender));
     KRMConsolaWCtr* laConsola = consola();
     if (!contrato || !laConsola) return;
     laConsola->mostrarContratos();
@@ -954,7 +931,7 @@ void KRMContactosVCtr::abrirEditorContrato(QObject* sender) {
 }
 
 void KRMContactosVCtr::abrirEditorFacturaParaOpEnc(QObject* sender) {
-    auto* factura = registroDeFila<KRMOperacionEncMO>(matrizComprasEnc.get(), filaDe(comprasEncTV, sender));
+    auto* factura = registroDeFila<KRMOperacionEncMO>(matrizComprasEnc, filaDe(comprasEncTV, sender));
     KRMConsolaWCtr* laConsola = consola();
     if (!factura || !laConsola) return;
     laConsola->mostrarVentas();
@@ -962,11 +939,11 @@ void KRMContactosVCtr::abrirEditorFacturaParaOpEnc(QObject* sender) {
 }
 
 void KRMContactosVCtr::abrirEditorFacturaParaComprasDet(QObject* sender) {
-    abrirEditorFacturaParaDetalle(sender, comprasDetTV, matrizComprasDet.get());
+    abrirEditorFacturaParaDetalle(sender, comprasDetTV, matrizComprasDet);
 }
 
 void KRMContactosVCtr::abrirEditorFacturaParaVentasDet(QObject* sender) {
-    abrirEditorFacturaParaDetalle(sender, ventasDetTV, matrizVentasDet.get());
+    abrirEditorFacturaParaDetalle(sender, ventasDetTV, matrizVentasDet);
 }
 
 void KRMContactosVCtr::abrirEditorFacturaParaDetalle(QObject* sender, QTableView* tabla,
@@ -983,16 +960,16 @@ void KRMContactosVCtr::abrirEditorFacturaParaDetalle(QObject* sender, QTableView
 }
 
 void KRMContactosVCtr::imprimir() {
-    KRMImpresionCatalogo::imprimir(std::make_shared<KRMEditorialContacto>(matrizContactos.get()), ventana());
+    KRMImpresionCatalogo::imprimir(std::make_shared<KRMEditorialContacto>(matrizContactos), ventana());
 }
 
 void KRMContactosVCtr::imprimirCurriculum() {
-    KRMImpresionCatalogo::imprimir(
-        std::make_shared<KRMEditorialCurriculum>(matrizContactos.get(), matrizPrensa.get()), ventana());
+    KRMImpresionCatalogo::imprimir(std::make_shared<KRMEditorialCurriculum>(matrizContactos, matrizPrensa),
+                                   ventana());
 }
 
 QString KRMContactosVCtr::nombreArchivoCurriculum() const {
-    const KRMContactoMO* contacto = primerContacto(matrizContactos.get());
+    const KRMContactoMO* contacto = primerContacto(matrizContactos);
     const QVariant comun = contacto ? contacto->nombreComun() : QVariant();
     if (!comun.isValid() || comun.isNull()) return QStringLiteral("Curriculum.doc");
     // A name must not lead the file into another folder, nor carry what no file name holds.
@@ -1005,7 +982,7 @@ QString KRMContactosVCtr::nombreArchivoCurriculum() const {
 void KRMContactosVCtr::exportarCurriculum() {
     // The document holds what is still being typed; a refused entry (its field says why) saves nothing.
     if (matrizContactos && !matrizContactos->commitEditing()) return;
-    auto editorial = std::make_shared<KRMEditorialCurriculum>(matrizContactos.get(), matrizPrensa.get());
+    auto editorial = std::make_shared<KRMEditorialCurriculum>(matrizContactos, matrizPrensa);
     auto vista = std::make_shared<QOREditorialVista>(editorial);
     editorial->componer();
 

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "kit/ui/FormViewController.h"
+#include "people/KRMAgenda.h"
+#include "shell/KRMSeccionConForm.h"
+
+#include "kit/contacts/AddressBook.h"
 
 #include "ui_Contactos.h"
 
@@ -12,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class KRMAgenda;
 class KRMCargador;
 class KRMContactoMO;
 class KRMContrladorMatrizConFotos;
@@ -39,14 +41,13 @@ class ArrayController;
 // artworks, exhibitions, prizes, contracts, purchases, sales, balance and address-book link. It
 // imports cards from the address book, opens the contact's web page and starts an e-mail to it,
 // prints its card and CV and saves the CV as a document.
-class KRMContactosVCtr : public kit::ui::FormViewController<Ui::Contactos> {
+class KRMContactosVCtr : public KRMSeccionConForm<Ui::Contactos> {
     Q_OBJECT
 public:
     enum class TipoFiltroContactos { todos, soloArtistas, soloYo };
 
     explicit KRMContactosVCtr(const QString& nibName = QStringLiteral("Contactos"),
                               QObject* parent = nullptr);
-    ~KRMContactosVCtr() override;
 
     // Observation contexts: a handler is told which one by its address.
     int cambioAgendaUniqueIdSeleccion = 0;
@@ -58,18 +59,18 @@ public:
     int cambioVentasDetArranged = 6;
 
     // Made with the view, on the shared context.
-    std::unique_ptr<kit::controllers::ArrayController> matrizComprasEnc;
-    std::unique_ptr<kit::controllers::ArrayController> matrizComprasDet;
-    std::unique_ptr<kit::controllers::ArrayController> matrizVentasDet;
-    std::unique_ptr<kit::controllers::ArrayController> matrizContratos;
-    std::unique_ptr<KRMContrladorMatrizConFotos> matrizContactos;
-    std::unique_ptr<KRMContrladorMatrizConFotos> matrizPrensa;
-    std::unique_ptr<kit::controllers::ArrayController> matrizConcursos;
-    std::unique_ptr<KRMContrladorMatrizConFotos> matrizMuestrasEnc;
-    std::unique_ptr<kit::controllers::ArrayController> matrizMuestrasDet;
-    std::unique_ptr<kit::controllers::ArrayController> matrizDisciplinasMae;
-    std::unique_ptr<KRMContrladorMatrizConFotos> matrizObras;
-    std::unique_ptr<KRMContrladorMatrizConFotos> matrizConfiguracion;
+    kit::controllers::ArrayController* matrizComprasEnc = nullptr;
+    kit::controllers::ArrayController* matrizComprasDet = nullptr;
+    kit::controllers::ArrayController* matrizVentasDet = nullptr;
+    kit::controllers::ArrayController* matrizContratos = nullptr;
+    KRMContrladorMatrizConFotos* matrizContactos = nullptr;
+    KRMContrladorMatrizConFotos* matrizPrensa = nullptr;
+    kit::controllers::ArrayController* matrizConcursos = nullptr;
+    KRMContrladorMatrizConFotos* matrizMuestrasEnc = nullptr;
+    kit::controllers::ArrayController* matrizMuestrasDet = nullptr;
+    kit::controllers::ArrayController* matrizDisciplinasMae = nullptr;
+    KRMContrladorMatrizConFotos* matrizObras = nullptr;
+    KRMContrladorMatrizConFotos* matrizConfiguracion = nullptr;
 
     // Outlets.
     QPointer<QTabWidget> panel;
@@ -182,7 +183,9 @@ signals:
     void valueChanged(const QString& key);
 
 protected:
+    void crearControladores() override;
     void connectForm() override;
+    void crearBarra() override;
     void viewDidLoad() override;
 
 private:
@@ -190,10 +193,8 @@ private:
 
     void seguirSeleccionLista();
     void mostrarSeleccionLista();
-    void hacerControladores();
     void enlazarTablas();
     void enlazarDetalles();
-    void hacerBarra();
     void recargar(QTableView* tabla);
     // Each row of the table carries a button that sends the action with itself.
     void ponerBotonesAbrir(QTableView* tabla, void (KRMContactosVCtr::*accion)(QObject*),
@@ -209,4 +210,5 @@ private:
     bool mostrandoLista_ = false;
     QPointer<KRMContactoMO> contactoFiltrado_;
     bool filtradoSinContacto_ = false;
+    KRMVistaPrimero vistaPrimero_{this};
 };
