@@ -48,10 +48,10 @@ void KRMColeccionesVCtr::connectForm() {
     cargador = ui.cargador;
 
     kit::bind::table(coleccionesTV, matrizColecciones,
-                     {columnaDeLectura(tr("Collection"), QStringLiteral("nombre")),
-                      columnaDeLectura(tr("Started"), QStringLiteral("iniciada"), conFecha()),
-                      columnaDeLectura(tr("Completed"), QStringLiteral("completada"), conFecha()),
-                      columnaDeLectura(tr("Artworks"), QStringLiteral("obras_rel.@count"))});
+                     {columna(tr("Collection"), QStringLiteral("nombre")),
+                      columna(tr("Started"), QStringLiteral("iniciada"), conFecha()),
+                      columna(tr("Completed"), QStringLiteral("completada"), conFecha()),
+                      columna(tr("Artworks"), QStringLiteral("obras_rel.@count"))});
     coleccionesTV->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     coleccionesTV->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     coleccionesTV->verticalHeader()->hide();

@@ -45,11 +45,11 @@ void KRMConcursosVCtr::connectForm() {
     ui.splitPrincipal->setSizes({420, 680});
 
     secciones::lista(concursosTV, matrizConcursos,
-                     {secciones::columnaFecha(tr("Date"), QStringLiteral("fecha")),
-                      secciones::columna(tr("Contest"), QStringLiteral("nombre")),
-                      secciones::columna(tr("Prize"), QStringLiteral("premio")),
-                      secciones::columna(tr("Contact"), QStringLiteral("contacto_rel.nombreCompleto")),
-                      secciones::columna(tr("Artwork"), QStringLiteral("obra_rel.nombre"))},
+                     {columna(tr("Date"), QStringLiteral("fecha"), conFecha()),
+                      columna(tr("Contest"), QStringLiteral("nombre")),
+                      columna(tr("Prize"), QStringLiteral("premio")),
+                      columna(tr("Contact"), QStringLiteral("contacto_rel.nombreCompleto")),
+                      columna(tr("Artwork"), QStringLiteral("obra_rel.nombre"))},
                      {1, 3, 4});
 
     cargador->setMatrizDeFoto(matrizConcursos);

@@ -55,7 +55,6 @@
 
 namespace {
 
-using kit::bind::Column;
 using kit::controllers::ArrayController;
 
 const QString kGeneral = QStringLiteral("general");
@@ -63,36 +62,19 @@ const QString kSoyYo = QStringLiteral("soyyo");
 const QString kBiografia = QStringLiteral("biografia");
 const QString kVentas = QStringLiteral("ventas");
 
-QString identificadorDe(const QWidget* item) {
-    const QVariant identificador = item ? item->property("identifier") : QVariant();
-    return identificador.typeId() == QMetaType::QString ? identificador.toString() : QString();
-}
-
 KRMContactoMO* primerContacto(const ArrayController* matriz) {
     const kit::data::ObjectList elegidos = matriz ? matriz->selectedObjects() : kit::data::ObjectList();
     return elegidos.isEmpty() ? nullptr : dynamic_cast<KRMContactoMO*>(elegidos.first());
 }
 
-bool esVerdadero(const QVariant& valor) {
-    return valor.isValid() && !valor.isNull() && valor.toBool();
+kit::bind::Options enMoneda() {
+    kit::bind::Options opciones;
+    opciones.formatter = std::make_shared<KRMFormatoMoneda>();
+    return opciones;
 }
 
 QIcon icono(const char* nombre) {
     return QIcon(QPixmap::fromImage(KRMBundle::imagenNombrada(QLatin1String(nombre))));
-}
-
-Column columna(const QString& titulo, const QString& clave, bool editable = false) {
-    Column c;
-    c.title = titulo;
-    c.keyPath = clave;
-    c.editable = editable;
-    return c;
-}
-
-Column columnaFecha(const QString& titulo, const QString& clave) {
-    Column c = columna(titulo, clave);
-    c.options.formatter = std::make_shared<kit::text::DateFormatter>(kit::text::DateFormatter::Style::Medium);
-    return c;
 }
 
 // The header section of the open buttons sorts nothing: its clicks stop there.
@@ -119,13 +101,6 @@ private:
     QHeaderView* cabecera_;
     int seccion_;
 };
-
-Column columnaMoneda(const QString& titulo, const QString& clave) {
-    Column c = columna(titulo, clave);
-    c.options.formatter = std::make_shared<KRMFormatoMoneda>();
-    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    return c;
-}
 
 // A control character, or a character that no text field should hold (U+2028 and U+2029 break
 // lines; U+FEFF is invisible).
@@ -307,46 +282,51 @@ void KRMContactosVCtr::enlazarTablas() {
                      {columna(tr("Artwork"), QStringLiteral("nombre")),
                       columna(tr("Code"), QStringLiteral("codigoSetter")),
                       columna(tr("Technique"), QStringLiteral("tecnica")),
-                      columnaMoneda(tr("Price"), QStringLiteral("precio"))});
+                      columna(tr("Price"), QStringLiteral("precio"), enMoneda(), false, aLaDerecha)});
     kit::bind::table(ui.muestrasTV, matrizMuestrasEnc,
-                     {columnaFecha(tr("Date"), QStringLiteral("fecha")),
+                     {columna(tr("Date"), QStringLiteral("fecha"), conFecha()),
                       columna(tr("Exhibition"), QStringLiteral("nombre")),
                       columna(tr("Place"), QStringLiteral("lugar")),
                       columna(tr("Kind"), QStringLiteral("tipo"))});
     kit::bind::table(ui.muestrasDetTV, matrizMuestrasDet,
-                     {columnaFecha(tr("Date"), QStringLiteral("muestra_enc_rel.fecha")),
+                     {columna(tr("Date"), QStringLiteral("muestra_enc_rel.fecha"), conFecha()),
                       columna(tr("Exhibition"), QStringLiteral("muestra_enc_rel.nombre")),
                       columna(tr("Artwork"), QStringLiteral("obra_rel.nombre"))});
-    kit::bind::table(
-        ui.concursosTV, matrizConcursos,
-        {columnaFecha(tr("Date"), QStringLiteral("fecha")), columna(tr("Contest"), QStringLiteral("nombre")),
-         columna(tr("Place"), QStringLiteral("lugar")), columna(tr("Prize"), QStringLiteral("premio")),
-         columna(tr("Artwork"), QStringLiteral("obra_rel.nombre"))});
+    kit::bind::table(ui.concursosTV, matrizConcursos,
+                     {columna(tr("Date"), QStringLiteral("fecha"), conFecha()),
+                      columna(tr("Contest"), QStringLiteral("nombre")),
+                      columna(tr("Place"), QStringLiteral("lugar")),
+                      columna(tr("Prize"), QStringLiteral("premio")),
+                      columna(tr("Artwork"), QStringLiteral("obra_rel.nombre"))});
     kit::bind::table(contratosTV, matrizContratos,
                      {columna(tr("Title"), QStringLiteral("titulo")),
-                      columnaFecha(tr("Signed"), QStringLiteral("fecha_firma")),
-                      columnaFecha(tr("Expires"), QStringLiteral("fecha_vencimiento")),
+                      columna(tr("Signed"), QStringLiteral("fecha_firma"), conFecha()),
+                      columna(tr("Expires"), QStringLiteral("fecha_vencimiento"), conFecha()),
                       columna(QString(), QString())});
     kit::bind::table(comprasEncTV, matrizComprasEnc,
                      {columna(tr("Number"), QStringLiteral("numero_comprobante")),
-                      columnaFecha(tr("Date"), QStringLiteral("fecha")),
-                      columnaMoneda(tr("Total"), QStringLiteral("total")),
-                      columnaMoneda(tr("Balance"), QStringLiteral("saldo")), columna(QString(), QString())});
+                      columna(tr("Date"), QStringLiteral("fecha"), conFecha()),
+                      columna(tr("Total"), QStringLiteral("total"), enMoneda(), false, aLaDerecha),
+                      columna(tr("Balance"), QStringLiteral("saldo"), enMoneda(), false, aLaDerecha),
+                      columna(QString(), QString())});
     kit::bind::table(comprasDetTV, matrizComprasDet,
-                     {columnaFecha(tr("Date"), QStringLiteral("operacion_enc_rel.fecha")),
+                     {columna(tr("Date"), QStringLiteral("operacion_enc_rel.fecha"), conFecha()),
                       columna(tr("Artwork"), QStringLiteral("obra_rel.nombre")),
                       columna(tr("Copies"), QStringLiteral("cantidad")),
-                      columnaMoneda(tr("Amount"), QStringLiteral("importe")), columna(QString(), QString())});
+                      columna(tr("Amount"), QStringLiteral("importe"), enMoneda(), false, aLaDerecha),
+                      columna(QString(), QString())});
     kit::bind::table(ventasDetTV, matrizVentasDet,
-                     {columnaFecha(tr("Date"), QStringLiteral("operacion_enc_rel.fecha")),
+                     {columna(tr("Date"), QStringLiteral("operacion_enc_rel.fecha"), conFecha()),
                       columna(tr("Artwork"), QStringLiteral("obra_rel.nombre")),
                       columna(tr("Buyer"), QStringLiteral("operacion_enc_rel.destino_rel.nombreCompleto")),
                       columna(tr("Copies"), QStringLiteral("cantidad")),
-                      columnaMoneda(tr("Amount"), QStringLiteral("importe")), columna(QString(), QString())});
-    kit::bind::table(
-        ui.prensaTV, matrizPrensa,
-        {columnaFecha(tr("Date"), QStringLiteral("fecha")), columna(tr("Medium"), QStringLiteral("medio")),
-         columna(tr("Title"), QStringLiteral("nombre")), columna(tr("Author"), QStringLiteral("autor"))});
+                      columna(tr("Amount"), QStringLiteral("importe"), enMoneda(), false, aLaDerecha),
+                      columna(QString(), QString())});
+    kit::bind::table(ui.prensaTV, matrizPrensa,
+                     {columna(tr("Date"), QStringLiteral("fecha"), conFecha()),
+                      columna(tr("Medium"), QStringLiteral("medio")),
+                      columna(tr("Title"), QStringLiteral("nombre")),
+                      columna(tr("Author"), QStringLiteral("autor"))});
     for (QTableView* tabla : contactosTV->window()->findChildren<QTableView*>())
         tabla->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // The last column of these four holds each row's open button.

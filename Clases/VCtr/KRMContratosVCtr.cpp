@@ -43,10 +43,10 @@ void KRMContratosVCtr::connectForm() {
     cuerpoTV = ui.cuerpoTV;
 
     kit::bind::table(contratosTV, matrizContratos,
-                     {columnaDeLectura(tr("Signed"), QStringLiteral("fecha_firma"), conFecha()),
-                      columnaDeLectura(tr("Title"), QStringLiteral("titulo")),
-                      columnaDeLectura(tr("Contact"), QStringLiteral("contacto_rel.nombreCompleto")),
-                      columnaDeLectura(tr("Expires"), QStringLiteral("fecha_vencimiento"), conFecha())});
+                     {columna(tr("Signed"), QStringLiteral("fecha_firma"), conFecha()),
+                      columna(tr("Title"), QStringLiteral("titulo")),
+                      columna(tr("Contact"), QStringLiteral("contacto_rel.nombreCompleto")),
+                      columna(tr("Expires"), QStringLiteral("fecha_vencimiento"), conFecha())});
     new kit::ui::ColumnFitter(contratosTV, {1, 2});
     contratosTV->verticalHeader()->hide();
     ui.splitContratos->setSizes({520, 580});

@@ -73,7 +73,6 @@ void KRMMuestrasVCtr::crearControladores() {
 // Outlets, lists and the bindings of every attribute a person enters for an exhibition.
 void KRMMuestrasVCtr::connectForm() {
     namespace bind = kit::bind;
-    using secciones::columna;
     muestrasTV = ui.muestrasTV;
     detObrasTV = ui.detObrasTV;
     detInvitadosTV = ui.detInvitadosTV;
@@ -83,7 +82,7 @@ void KRMMuestrasVCtr::connectForm() {
     ui.splitPrincipal->setSizes({380, 720});
 
     secciones::lista(muestrasTV, matrizMuestrasEnc,
-                     {secciones::columnaFecha(tr("Date"), QStringLiteral("fecha")),
+                     {columna(tr("Date"), QStringLiteral("fecha"), conFecha()),
                       columna(tr("Exhibition"), QStringLiteral("nombre")),
                       columna(tr("Place"), QStringLiteral("lugar"))},
                      {1, 2});
@@ -334,7 +333,7 @@ void KRMMuestrasVCtr::ponerArtistasIniciales(KRMMuestraEncMO* muestra) {
     for (kit::data::Object* artista : muestra->toMany(QStringLiteral("artistas_rel")))
         muestra->removeFromMany(QStringLiteral("artistas_rel"), artista);
     const QVariant artista = yo ? yo->value(QStringLiteral("artista")) : QVariant();
-    if (artista.isValid() && artista.toBool()) muestra->addToMany(QStringLiteral("artistas_rel"), yo);
+    if (esVerdadero(artista)) muestra->addToMany(QStringLiteral("artistas_rel"), yo);
 }
 
 // An exhibition the photo well makes starts as one added from the toolbar.

@@ -46,11 +46,6 @@ private:
     std::function<void(KRMObraMO*)> eleccion_;
 };
 
-QString identificadorDe(const QWidget* item) {
-    const QVariant identificador = item ? item->property("identifier") : QVariant();
-    return identificador.typeId() == QMetaType::QString ? identificador.toString() : QString();
-}
-
 template <class T> QList<T*> comoRegistros(const kit::data::ObjectList& objetos) {
     QList<T*> registros;
     for (kit::data::Object* objeto : objetos) {

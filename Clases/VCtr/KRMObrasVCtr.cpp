@@ -144,7 +144,7 @@ void KRMObrasVCtr::enlazarTablas() {
     using kit::bind::Column;
     const auto navegador = [this](QTableView* tabla, ArrayController* matriz, const QString& titulo,
                                   const QString& ruta) {
-        kit::bind::table(tabla, matriz, {columnaDeLectura(titulo, ruta)});
+        kit::bind::table(tabla, matriz, {columna(titulo, ruta)});
         KRMCeldaTextoCentrada::usarEn(tabla);
         tabla->horizontalHeader()->setStretchLastSection(true);
         tabla->verticalHeader()->hide();
@@ -162,17 +162,16 @@ void KRMObrasVCtr::enlazarTablas() {
     kit::bind::Options moneda;
     moneda.formatter = std::make_shared<KRMFormatoMoneda>();
     historia(ui.tablaOperaciones, matrizOperaciones,
-             {columnaDeLectura(tr("Date"), QStringLiteral("operacion_enc_rel.fecha")),
-              columnaDeLectura(tr("Buyer"), QStringLiteral("operacion_enc_rel.destino_rel.nombreCompleto")),
-              columnaDeLectura(tr("Price"), QStringLiteral("precio"), moneda)});
+             {columna(tr("Date"), QStringLiteral("operacion_enc_rel.fecha")),
+              columna(tr("Buyer"), QStringLiteral("operacion_enc_rel.destino_rel.nombreCompleto")),
+              columna(tr("Price"), QStringLiteral("precio"), moneda)});
     historia(ui.tablaMuestras, matrizMuestras,
-             {columnaDeLectura(tr("Date"), QStringLiteral("muestra_enc_rel.fecha")),
-              columnaDeLectura(tr("Exhibition"), QStringLiteral("muestra_enc_rel.nombre")),
-              columnaDeLectura(tr("Place"), QStringLiteral("muestra_enc_rel.lugar"))});
+             {columna(tr("Date"), QStringLiteral("muestra_enc_rel.fecha")),
+              columna(tr("Exhibition"), QStringLiteral("muestra_enc_rel.nombre")),
+              columna(tr("Place"), QStringLiteral("muestra_enc_rel.lugar"))});
     historia(ui.tablaConcursos, matrizConcursos,
-             {columnaDeLectura(tr("Date"), QStringLiteral("fecha")),
-              columnaDeLectura(tr("Contest"), QStringLiteral("nombre")),
-              columnaDeLectura(tr("Prize"), QStringLiteral("premio"))});
+             {columna(tr("Date"), QStringLiteral("fecha")), columna(tr("Contest"), QStringLiteral("nombre")),
+              columna(tr("Prize"), QStringLiteral("premio"))});
 }
 
 // Every attribute a person enters for an artwork, written through the record (so undoable).
@@ -618,7 +617,7 @@ void KRMObrasVCtr::objetoEnCargadorHaSidoAgregado(KRMMO* registro) {
         KRMContactoMO* yo = delegado ? delegado->registroSoyYo() : nullptr;
         if (!yo) return obra->setToOne(QStringLiteral("autor_rel"), nullptr);
         const QVariant artista = yo->value(QStringLiteral("artista"));
-        if (artista.isValid() && artista.toBool()) ponerAutor(yo);
+        if (esVerdadero(artista)) ponerAutor(yo);
     };
     if (modo == kModoArtistas) {
         kit::data::Object* autor = dynamic_cast<KRMContactoMO*>(primero(matrizArtistas));

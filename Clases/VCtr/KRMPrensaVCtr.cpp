@@ -50,10 +50,10 @@ void KRMPrensaVCtr::connectForm() {
     kit::bind::Options fecha;
     fecha.formatter = std::make_shared<kit::text::DateFormatter>(kit::text::DateFormatter::Style::Medium);
     kit::bind::table(prensaTV, matrizPrensa,
-                     {columnaDeLectura(tr("Date"), QStringLiteral("fecha"), fecha),
-                      columnaDeLectura(tr("Medium"), QStringLiteral("medio")),
-                      columnaDeLectura(tr("Title"), QStringLiteral("nombre")),
-                      columnaDeLectura(tr("Contact"), QStringLiteral("contacto_rel.nombreCompleto"))});
+                     {columna(tr("Date"), QStringLiteral("fecha"), fecha),
+                      columna(tr("Medium"), QStringLiteral("medio")),
+                      columna(tr("Title"), QStringLiteral("nombre")),
+                      columna(tr("Contact"), QStringLiteral("contacto_rel.nombreCompleto"))});
     new kit::ui::ColumnFitter(prensaTV, {2, 3});
     prensaTV->verticalHeader()->hide();
     ui.splitPrensa->setSizes({440, 660});

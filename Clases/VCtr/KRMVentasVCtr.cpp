@@ -47,16 +47,6 @@ using kit::data::ObjectList;
 const QString kListado = QStringLiteral("Listado");
 const QString kFactura = QStringLiteral("Factura");
 
-// Only a value equal to true counts.
-bool esVerdadero(const QVariant& valor) {
-    return kit::isNumber(valor) && kit::doubleValue(valor) == 1;
-}
-
-QString identificadorDe(const QWidget* item) {
-    const QVariant identificador = item ? item->property("identifier") : QVariant();
-    return identificador.typeId() == QMetaType::QString ? identificador.toString() : QString();
-}
-
 QList<KRMOperacionEncMO*> comoFacturas(const ObjectList& objetos) {
     QList<KRMOperacionEncMO*> facturas;
     for (Object* objeto : objetos)
@@ -125,17 +115,6 @@ kit::bind::Options sinNada(const QString& nada) {
     kit::bind::Options opciones;
     opciones.nullPlaceholder = nada;
     return opciones;
-}
-
-kit::bind::Column columna(const QString& titulo, const char* clave,
-                          std::shared_ptr<const kit::Formatter> formato = nullptr, bool editable = false) {
-    kit::bind::Column c;
-    c.title = titulo;
-    c.keyPath = QLatin1String(clave);
-    c.options.formatter = std::move(formato);
-    c.editable = editable;
-    if (c.options.formatter) c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    return c;
 }
 
 // The document list: the section answers its rows and records, this says how a record looks. Rows
@@ -266,20 +245,24 @@ void KRMVentasVCtr::connectForm() {
     connect(ventasTableView->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int columna) { ordenarListado(columna); });
     const auto moneda = formatoMoneda();
-    kit::bind::table(opDetTableView, matrizOpDet,
-                     {columna(tr("Artwork"), "obra_rel.nombre"), columna(tr("Code"), "obra_rel.codigoSetter"),
-                      columna(tr("Quantity"), "cantidadSetter", formatoNumero(2), true),
-                      columna(tr("Price"), "precioSetter", moneda, true),
-                      columna(tr("Discount"), "descuentoSetter", moneda, true),
-                      columna(tr("Amount"), "importe", moneda)});
-    kit::bind::table(impuestosTableView, matrizImpuestos,
-                     {columna(tr("Tax"), "tipo_impuesto_rel.nombre"),
-                      columna(tr("Rate"), "tasa", formatoPorcentaje(), true),
-                      columna(tr("Fixed amount"), "importeFijo", moneda, true),
-                      columna(tr("Amount"), "importe", moneda)});
+    kit::bind::table(
+        opDetTableView, matrizOpDet,
+        {columna(tr("Artwork"), QStringLiteral("obra_rel.nombre")),
+         columna(tr("Code"), QStringLiteral("obra_rel.codigoSetter")),
+         columna(tr("Quantity"), QStringLiteral("cantidadSetter"), con(formatoNumero(2)), true, aLaDerecha),
+         columna(tr("Price"), QStringLiteral("precioSetter"), con(moneda), true, aLaDerecha),
+         columna(tr("Discount"), QStringLiteral("descuentoSetter"), con(moneda), true, aLaDerecha),
+         columna(tr("Amount"), QStringLiteral("importe"), con(moneda), false, aLaDerecha)});
+    kit::bind::table(
+        impuestosTableView, matrizImpuestos,
+        {columna(tr("Tax"), QStringLiteral("tipo_impuesto_rel.nombre")),
+         columna(tr("Rate"), QStringLiteral("tasa"), con(formatoPorcentaje()), true, aLaDerecha),
+         columna(tr("Fixed amount"), QStringLiteral("importeFijo"), con(moneda), true, aLaDerecha),
+         columna(tr("Amount"), QStringLiteral("importe"), con(moneda), false, aLaDerecha)});
     kit::bind::table(pagosTableView, matrizPagos,
-                     {columna(tr("Date"), "fecha"), columna(tr("Type"), "tipo_pago_rel.nombre"),
-                      columna(tr("Amount"), "importe", moneda, true)});
+                     {columna(tr("Date"), QStringLiteral("fecha")),
+                      columna(tr("Type"), QStringLiteral("tipo_pago_rel.nombre")),
+                      columna(tr("Amount"), QStringLiteral("importe"), con(moneda), true, aLaDerecha)});
     // Each column as wide as what it shows; the names take the rest.
     const std::pair<QTableView*, QList<int>> nombres[] = {
         {ventasTableView, {2}},

@@ -21,20 +21,6 @@
 
 namespace secciones {
 
-kit::bind::Column columna(const QString& titulo, const QString& ruta) {
-    kit::bind::Column c;
-    c.title = titulo;
-    c.keyPath = ruta;
-    c.editable = false;
-    return c;
-}
-
-kit::bind::Column columnaFecha(const QString& titulo, const QString& ruta) {
-    kit::bind::Column c = columna(titulo, ruta);
-    c.options.formatter = std::make_shared<kit::text::DateFormatter>();
-    return c;
-}
-
 void lista(QTableView* tabla, kit::controllers::ArrayController* matriz,
            const QList<kit::bind::Column>& columnas, const QList<int>& nombres) {
     kit::bind::table(tabla, matriz, columnas);

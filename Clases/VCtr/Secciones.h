@@ -19,10 +19,6 @@ class Context;
 // What the events sections share in wiring their forms.
 namespace secciones {
 
-// A read-only column of a list; editing happens in the form beside it.
-kit::bind::Column columna(const QString& titulo, const QString& ruta);
-// A read-only column of dates, shown without the time of day.
-kit::bind::Column columnaFecha(const QString& titulo, const QString& ruta);
 // A list of the controller's records, a row each, sorted by a header click; its columns as wide as
 // what they show, the columns of names (`nombres`) taking the rest.
 void lista(QTableView* tabla, kit::controllers::ArrayController* matriz,

@@ -20,13 +20,15 @@ kit::data::Context* KRMSeccionVCtr::contextoDeSeccion() {
     return delegado ? delegado->managedObjectContext() : nullptr;
 }
 
-kit::bind::Column KRMSeccionVCtr::columnaDeLectura(const QString& titulo, const QString& ruta,
-                                                   kit::bind::Options opciones) {
+kit::bind::Column KRMSeccionVCtr::columna(const QString& titulo, const QString& ruta,
+                                          kit::bind::Options opciones, bool editable,
+                                          Qt::Alignment alineacion) {
     kit::bind::Column c;
     c.title = titulo;
     c.keyPath = ruta;
     c.options = std::move(opciones);
-    c.editable = false;
+    c.editable = editable;
+    c.alignment = alineacion;
     return c;
 }
 
@@ -54,4 +56,13 @@ kit::bind::Options KRMSeccionVCtr::conFecha() {
     kit::bind::Options opciones;
     opciones.formatter = std::make_shared<kit::text::DateFormatter>(kit::text::DateFormatter::Style::Medium);
     return opciones;
+}
+
+QString KRMSeccionVCtr::identificadorDe(const QWidget* pagina) {
+    const QVariant identificador = pagina ? pagina->property("identifier") : QVariant();
+    return identificador.typeId() == QMetaType::QString ? identificador.toString() : QString();
+}
+
+bool KRMSeccionVCtr::esVerdadero(const QVariant& valor) {
+    return valor.isValid() && !valor.isNull() && valor.toBool();
 }

@@ -45,9 +45,13 @@ protected:
         return c;
     }
 
-    // A table column that shows the value at the key path and is edited in the section's form.
-    static kit::bind::Column columnaDeLectura(const QString& titulo, const QString& ruta,
-                                              kit::bind::Options opciones = {});
+    // A table column that shows the value at the key path; unless `editable`, the value is edited
+    // in the section's form.
+    static kit::bind::Column columna(const QString& titulo, const QString& ruta,
+                                     kit::bind::Options opciones = {}, bool editable = false,
+                                     Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter);
+    // Figures line up on the right.
+    static constexpr Qt::Alignment aLaDerecha = Qt::AlignRight | Qt::AlignVCenter;
     // Dates in a table cell, in the medium style.
     static kit::bind::Options conFecha();
     // The key path of the attribute in a controller's selection: "selection.<clave>".
@@ -56,6 +60,10 @@ protected:
     // (nothing for a row outside them).
     static int filasDe(const kit::controllers::ArrayController* matriz);
     static QVariant registroEnFila(const kit::controllers::ArrayController* matriz, int fila);
+    // The identifier of a tab's page (its "identifier" property); none for another value.
+    static QString identificadorDe(const QWidget* pagina);
+    // A Boolean attribute's value: true only when it is set and true.
+    static bool esVerdadero(const QVariant& valor);
     // Pops the menu up with its top left corner at the bottom left corner of the control that
     // asked for it; nothing without a menu.
     static void abrirMenuDebajo(QMenu* menu, QWidget* control);
