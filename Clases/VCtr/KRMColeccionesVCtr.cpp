@@ -88,20 +88,11 @@ void KRMColeccionesVCtr::connectForm() {
 }
 
 void KRMColeccionesVCtr::crearBarra() {
-    auto* barra = new QToolBar;
-    barra->setObjectName(QStringLiteral("ColeccionesToolbar"));
-    barra->setMovable(false);
-    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto accion = [barra](const char* nombre, const QString& texto) {
-        QAction* a = barra->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nombre));
-        return a;
-    };
-    agregarColeccionTI = accion("agregarColeccionTI", tr("Add"));
-    removerColeccionTI = accion("removerColeccionTI", tr("Remove"));
+    QToolBar* barra = nuevaBarra(QStringLiteral("ColeccionesToolbar"), Qt::ToolButtonTextOnly);
+    agregarColeccionTI = accion(barra, "agregarColeccionTI", tr("Add"));
+    removerColeccionTI = accion(barra, "removerColeccionTI", tr("Remove"));
     barra->addSeparator();
-    imprimirTI = accion("imprimirTI", tr("Print"));
-    setToolbar(barra);
+    imprimirTI = accion(barra, "imprimirTI", tr("Print"));
     barraTool = barra;
 
     menuImpresion = std::make_unique<QMenu>();

@@ -76,11 +76,10 @@ void KRMConcursosVCtr::connectForm() {
 }
 
 void KRMConcursosVCtr::crearBarra() {
-    QToolBar* b = secciones::barra(QStringLiteral("ConcursosToolbar"));
-    agregarConcursoTI = secciones::accion(b, "agregarConcursoTI", tr("Add"), QStringLiteral("Concursos"));
-    quitarConcursoTI = secciones::accion(b, "quitarConcursoTI", tr("Remove"));
+    QToolBar* b = nuevaBarra(QStringLiteral("ConcursosToolbar"), Qt::ToolButtonTextUnderIcon, 28);
+    agregarConcursoTI = accion(b, "agregarConcursoTI", tr("Add"), QStringLiteral("Concursos"));
+    quitarConcursoTI = accion(b, "quitarConcursoTI", tr("Remove"));
     secciones::ponerTitulo(b, tr("Contests"));
-    setToolbar(b);
     barraTool = b;
 
     connect(agregarConcursoTI, &QAction::triggered, this, &KRMConcursosVCtr::agregarConcurso);

@@ -73,10 +73,6 @@ kit::bind::Options enMoneda() {
     return opciones;
 }
 
-QIcon icono(const char* nombre) {
-    return QIcon(QPixmap::fromImage(KRMBundle::imagenNombrada(QLatin1String(nombre))));
-}
-
 // The header section of the open buttons sorts nothing: its clicks stop there.
 class SinOrden : public QObject {
 public:
@@ -425,15 +421,12 @@ void KRMContactosVCtr::enlazarDetalles() {
 }
 
 void KRMContactosVCtr::crearBarra() {
-    auto* barra = new QToolBar;
-    barra->setObjectName(QStringLiteral("ContactosToolbar"));
-    barra->setMovable(false);
+    QToolBar* barra = nuevaBarra(QStringLiteral("ContactosToolbar"));
     barra->addAction(ui.imprimirAct);
     barra->addAction(ui.imprimirCurriculumAct);
     barra->addAction(ui.exportarCurriculumAct);
     barra->addSeparator();
     barra->addAction(ui.quitarAct);
-    setToolbar(barra);
     barraTool = barra;
     connect(ui.imprimirAct, &QAction::triggered, this, &KRMContactosVCtr::imprimir);
     connect(ui.imprimirCurriculumAct, &QAction::triggered, this, &KRMContactosVCtr::imprimirCurriculum);
@@ -621,7 +614,7 @@ void KRMContactosVCtr::ponerImagenesFiltro() {
     const auto poner = [](QAbstractButton* boton, bool luz, const char* encendida, const char* apagada) {
         if (!boton) return;
         const char* nombre = luz ? encendida : apagada;
-        boton->setIcon(icono(nombre));
+        boton->setIcon(icono(QLatin1String(nombre)));
         boton->setProperty("imagen", QString::fromLatin1(nombre));
         boton->setCheckable(true);
         boton->setChecked(luz);
@@ -750,7 +743,7 @@ void KRMContactosVCtr::tabView(QTabWidget* tabView, QWidget* tabViewItem) {
     for (const auto& b : botones) {
         if (!b.boton) continue;
         const char* nombre = identificador == QLatin1String(b.pestana) ? b.luz : b.normal;
-        b.boton->setIcon(icono(nombre));
+        b.boton->setIcon(icono(QLatin1String(nombre)));
         b.boton->setProperty("imagen", QString::fromLatin1(nombre));
     }
     // The tabs without an image show which one is up by their pressed look.

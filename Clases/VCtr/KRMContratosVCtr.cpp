@@ -67,20 +67,11 @@ void KRMContratosVCtr::connectForm() {
 }
 
 void KRMContratosVCtr::crearBarra() {
-    auto* barra = new QToolBar;
-    barra->setObjectName(QStringLiteral("ContratosToolbar"));
-    barra->setMovable(false);
-    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto accion = [barra](const char* nombre, const QString& texto) {
-        QAction* a = barra->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nombre));
-        return a;
-    };
-    agregarContratoTI = accion("agregarContratoTI", tr("Add"));
-    removerContratoTI = accion("removerContratoTI", tr("Remove"));
+    QToolBar* barra = nuevaBarra(QStringLiteral("ContratosToolbar"), Qt::ToolButtonTextOnly);
+    agregarContratoTI = accion(barra, "agregarContratoTI", tr("Add"));
+    removerContratoTI = accion(barra, "removerContratoTI", tr("Remove"));
     barra->addSeparator();
-    imprimirTI = accion("imprimirTI", tr("Print"));
-    setToolbar(barra);
+    imprimirTI = accion(barra, "imprimirTI", tr("Print"));
     barraTool = barra;
 
     connect(agregarContratoTI, &QAction::triggered, this, &KRMContratosVCtr::agregarContrato);

@@ -145,8 +145,7 @@ void KRMMuestrasVCtr::connectForm() {
 }
 
 void KRMMuestrasVCtr::crearBarra() {
-    using secciones::accion;
-    QToolBar* b = secciones::barra(QStringLiteral("MuestrasToolbar"));
+    QToolBar* b = nuevaBarra(QStringLiteral("MuestrasToolbar"), Qt::ToolButtonTextUnderIcon, 28);
     generalTI = accion(b, "generalTI", tr("General"), QStringLiteral("general_muestras"));
     artistasTI = accion(b, "artistasTI", tr("Artists"), QStringLiteral("Artistas"));
     obrasTI = accion(b, "obrasTI", tr("Artworks"), QStringLiteral("Obra"));
@@ -158,7 +157,6 @@ void KRMMuestrasVCtr::crearBarra() {
     b->addSeparator();
     imprimirTI = accion(b, "imprimirTI", tr("Print"));
     secciones::ponerTitulo(b, tr("Exhibitions"));
-    setToolbar(b);
     barraTool = b;
 
     connect(generalTI, &QAction::triggered, this, &KRMMuestrasVCtr::mostrarGeneral);
@@ -241,7 +239,7 @@ void KRMMuestrasVCtr::tabViewDidSelectTabViewItem(kit::ui::TabStack* tabView, in
     for (const auto& [accion, tab, luz, normal] : items) {
         if (!accion) continue;
         const QString imagen = id == tab ? luz : normal;
-        accion->setIcon(secciones::icono(imagen));
+        accion->setIcon(icono(imagen));
         accion->setProperty("imagen", imagen);
     }
 }

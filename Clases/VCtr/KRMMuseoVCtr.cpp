@@ -116,9 +116,7 @@ void KRMMuseoVCtr::setPuedeCamaraMenos(bool puede) {
 }
 
 void KRMMuseoVCtr::crearBarra() {
-    auto* barra = new QToolBar;
-    barra->setObjectName(QStringLiteral("MuseoToolbar"));
-    barra->setMovable(false);
+    QToolBar* barra = nuevaBarra(QStringLiteral("MuseoToolbar"));
     barra->addAction(ui.salirAct);
     barra->addSeparator();
     barra->addAction(ui.anteriorAct);
@@ -128,7 +126,6 @@ void KRMMuseoVCtr::crearBarra() {
     barra->addAction(ui.zoomMasAct);
     barra->addSeparator();
     barra->addAction(ui.marcoAct);
-    setToolbar(barra);
     barraTool = barra;
 }
 

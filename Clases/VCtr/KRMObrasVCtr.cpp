@@ -60,10 +60,6 @@ const QString kCampos = QStringLiteral(
     "(coleccion_rel.nombre contains[c] %@) or (disciplina_rel.nombre contains[c] %@) or "
     "(descripcion.string contains[c] %@) or (notas.string contains[c] %@)");
 
-QIcon icono(const QString& nombre) {
-    return QIcon(QPixmap::fromImage(KRMBundle::imagenNombrada(nombre)));
-}
-
 kit::data::Object* primero(ArrayController* matriz) {
     if (!matriz) return nullptr;
     const kit::data::ObjectList seleccion = matriz->selectedObjects();
@@ -252,35 +248,26 @@ void KRMObrasVCtr::llenarElecciones() {
 }
 
 void KRMObrasVCtr::crearBarra() {
-    auto* barra = new QToolBar;
-    barra->setObjectName(QStringLiteral("ObrasToolbar"));
-    barra->setMovable(false);
-    barra->setIconSize(QSize(28, 28));
-    barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const auto accion = [barra](const char* nombre, const QString& texto, const QString& imagen) {
-        QAction* a = barra->addAction(imagen.isEmpty() ? QIcon() : icono(imagen), texto);
-        a->setObjectName(QString::fromLatin1(nombre));
-        return a;
-    };
-    navegadorColeccionesTI = accion("navegadorColeccionesTI", tr("Collections"), kModoColecciones);
-    navegadorArtistasTI = accion("navegadorArtistasTI", tr("Artists"), kModoArtistas);
-    navegadorTodasTI = accion("navegadorTodasTI", tr("All"), kModoTodas);
+    QToolBar* barra = nuevaBarra(QStringLiteral("ObrasToolbar"), Qt::ToolButtonTextUnderIcon, 28);
+    navegadorColeccionesTI = accion(barra, "navegadorColeccionesTI", tr("Collections"), kModoColecciones);
+    navegadorArtistasTI = accion(barra, "navegadorArtistasTI", tr("Artists"), kModoArtistas);
+    navegadorTodasTI = accion(barra, "navegadorTodasTI", tr("All"), kModoTodas);
     barra->addSeparator();
-    agregarObraTI = accion("agregarObraTI", tr("Add"), QStringLiteral("Obra"));
-    quitarObraTI = accion("quitarObraTI", tr("Remove"), {});
+    agregarObraTI = accion(barra, "agregarObraTI", tr("Add"), QStringLiteral("Obra"));
+    quitarObraTI = accion(barra, "quitarObraTI", tr("Remove"), {});
     barra->addSeparator();
-    obraEspecificacionesTI = accion("obraEspecificacionesTI", tr("Specifications"), "especificaciones");
-    obraDescripcionTI = accion("obraDescripcionTI", tr("Description"), "descripcion");
-    obraHistoriaTI = accion("obraHistoriaTI", tr("History"), "historia");
+    obraEspecificacionesTI =
+        accion(barra, "obraEspecificacionesTI", tr("Specifications"), "especificaciones");
+    obraDescripcionTI = accion(barra, "obraDescripcionTI", tr("Description"), "descripcion");
+    obraHistoriaTI = accion(barra, "obraHistoriaTI", tr("History"), "historia");
     barra->addSeparator();
-    imprimirTI = accion("imprimirTI", tr("Print"), {});
-    museoTI = accion("museoTI", tr("Museum"), QStringLiteral("Museo"));
+    imprimirTI = accion(barra, "imprimirTI", tr("Print"), {});
+    museoTI = accion(barra, "museoTI", tr("Museum"), QStringLiteral("Museo"));
     auto* titulo = new QLabel(tr("Artworks"));
     titulo->setObjectName(QStringLiteral("tituloToolbarLb"));
     titulo->setContentsMargins(12, 0, 12, 0);
     barra->addWidget(titulo);
     tituloToolbarLb = titulo;
-    setToolbar(barra);
 
     connect(navegadorColeccionesTI, &QAction::triggered, this, &KRMObrasVCtr::mostrarPorColeccion);
     connect(navegadorArtistasTI, &QAction::triggered, this, &KRMObrasVCtr::mostrarPorArtista);

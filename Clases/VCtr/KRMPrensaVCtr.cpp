@@ -80,20 +80,11 @@ void KRMPrensaVCtr::connectForm() {
 }
 
 void KRMPrensaVCtr::crearBarra() {
-    auto* barra = new QToolBar;
-    barra->setObjectName(QStringLiteral("PrensaToolbar"));
-    barra->setMovable(false);
-    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto accion = [barra](const char* nombre, const QString& texto) {
-        QAction* a = barra->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nombre));
-        return a;
-    };
-    agregarPrensaTI = accion("agregarPrensaTI", tr("Add"));
-    quitarPrensaTI = accion("quitarPrensaTI", tr("Remove"));
+    QToolBar* barra = nuevaBarra(QStringLiteral("PrensaToolbar"), Qt::ToolButtonTextOnly);
+    agregarPrensaTI = accion(barra, "agregarPrensaTI", tr("Add"));
+    quitarPrensaTI = accion(barra, "quitarPrensaTI", tr("Remove"));
     barra->addSeparator();
-    imprimirTI = accion("imprimirTI", tr("Print"));
-    setToolbar(barra);
+    imprimirTI = accion(barra, "imprimirTI", tr("Print"));
     barraTool = barra;
 
     // Adding and removing are the press controller's own: "Add Review" and "Delete Review".

@@ -201,10 +201,7 @@ void KRMVentasVCtr::crearControladores() {
 
 // The toolbar: the two tabs and the title.
 void KRMVentasVCtr::crearBarra() {
-    barraTool = new QToolBar;
-    barraTool->setObjectName(QStringLiteral("VentasToolbar"));
-    barraTool->setMovable(false);
-    barraTool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    barraTool = nuevaBarra(QStringLiteral("VentasToolbar"), Qt::ToolButtonTextUnderIcon);
     listaVentasTI = barraTool->addAction(tr("Sales List"), this, [this] { mostrarListarFactura(); });
     listaVentasTI->setObjectName(QStringLiteral("listaVentasTI"));
     facturaTI = barraTool->addAction(tr("Invoice"), this, [this] { mostrarFactura(); });
@@ -221,7 +218,6 @@ void KRMVentasVCtr::crearBarra() {
     tituloToolbarLb->setStyleSheet(
         QStringLiteral("font-weight: bold; font-size: 14pt; padding-right: 12px;"));
     barraTool->addWidget(tituloToolbarLb);
-    setToolbar(barraTool);
 }
 
 // What the view file connects: the outlets, the tables, the controls bound to the selected

@@ -1,6 +1,5 @@
 #include "VCtr/Secciones.h"
 
-#include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
 #include "store/KRMContactoMO.h"
 #include "store/KRMContrladorMatrizConFotos.h"
@@ -8,14 +7,12 @@
 #include "kit/bind/Tables.h"
 #include "kit/controllers/ArrayController.h"
 #include "kit/data/Context.h"
-#include "kit/text/Formatters.h"
 #include "kit/ui/ColumnFitter.h"
 #include "kit/undo/UndoManager.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPixmap>
 #include <QTableView>
 #include <QToolBar>
 
@@ -26,25 +23,6 @@ void lista(QTableView* tabla, kit::controllers::ArrayController* matriz,
     kit::bind::table(tabla, matriz, columnas);
     new kit::ui::ColumnFitter(tabla, nombres);
     tabla->verticalHeader()->hide();
-}
-
-QIcon icono(const QString& nombre) {
-    return QIcon(QPixmap::fromImage(KRMBundle::imagenNombrada(nombre)));
-}
-
-QToolBar* barra(const QString& nombreObjeto) {
-    auto* b = new QToolBar;
-    b->setObjectName(nombreObjeto);
-    b->setMovable(false);
-    b->setIconSize(QSize(28, 28));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    return b;
-}
-
-QAction* accion(QToolBar* barra, const char* nombreObjeto, const QString& texto, const QString& imagen) {
-    QAction* a = barra->addAction(imagen.isEmpty() ? QIcon() : icono(imagen), texto);
-    a->setObjectName(QString::fromLatin1(nombreObjeto));
-    return a;
 }
 
 void ponerTitulo(QToolBar* barra, const QString& titulo) {

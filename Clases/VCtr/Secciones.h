@@ -3,7 +3,6 @@
 #include "kit/bind/ControllerModel.h"
 #include "kit/data/Object.h"
 
-#include <QIcon>
 #include <QString>
 
 class QAction;
@@ -11,9 +10,6 @@ class QTableView;
 class QToolBar;
 namespace kit::controllers {
 class ArrayController;
-}
-namespace kit::data {
-class Context;
 }
 
 // What the events sections share in wiring their forms.
@@ -23,11 +19,6 @@ namespace secciones {
 // what they show, the columns of names (`nombres`) taking the rest.
 void lista(QTableView* tabla, kit::controllers::ArrayController* matriz,
            const QList<kit::bind::Column>& columnas, const QList<int>& nombres);
-
-QIcon icono(const QString& nombre);
-// The section's toolbar, as the console installs it.
-QToolBar* barra(const QString& nombreObjeto);
-QAction* accion(QToolBar* barra, const char* nombreObjeto, const QString& texto, const QString& imagen = {});
 
 // Ends the toolbar with the section's title.
 void ponerTitulo(QToolBar* barra, const QString& titulo);

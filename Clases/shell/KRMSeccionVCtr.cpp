@@ -1,10 +1,14 @@
 #include "shell/KRMSeccionVCtr.h"
 
+#include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
 
 #include "kit/text/Formatters.h"
 
+#include <QAction>
 #include <QMenu>
+#include <QPixmap>
+#include <QToolBar>
 #include <QWidget>
 
 QWidget* KRMSeccionVCtr::loadView() {
@@ -65,4 +69,26 @@ QString KRMSeccionVCtr::identificadorDe(const QWidget* pagina) {
 
 bool KRMSeccionVCtr::esVerdadero(const QVariant& valor) {
     return valor.isValid() && !valor.isNull() && valor.toBool();
+}
+
+QToolBar* KRMSeccionVCtr::nuevaBarra(const QString& nombreObjeto, std::optional<Qt::ToolButtonStyle> estilo,
+                                     int lado) {
+    auto* barra = new QToolBar;
+    barra->setObjectName(nombreObjeto);
+    barra->setMovable(false);
+    if (lado > 0) barra->setIconSize(QSize(lado, lado));
+    if (estilo) barra->setToolButtonStyle(*estilo);
+    setToolbar(barra);
+    return barra;
+}
+
+QAction* KRMSeccionVCtr::accion(QToolBar* barra, const char* nombreObjeto, const QString& texto,
+                                const QString& imagen) {
+    QAction* a = barra->addAction(imagen.isEmpty() ? QIcon() : icono(imagen), texto);
+    a->setObjectName(QString::fromLatin1(nombreObjeto));
+    return a;
+}
+
+QIcon KRMSeccionVCtr::icono(const QString& imagen) {
+    return QIcon(QPixmap::fromImage(KRMBundle::imagenNombrada(imagen)));
 }

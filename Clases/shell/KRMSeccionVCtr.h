@@ -9,7 +9,11 @@
 
 #include <QVariant>
 
+#include <optional>
+
+class QAction;
 class QMenu;
+class QToolBar;
 namespace kit::data {
 class Context;
 }
@@ -60,6 +64,14 @@ protected:
     // (nothing for a row outside them).
     static int filasDe(const kit::controllers::ArrayController* matriz);
     static QVariant registroEnFila(const kit::controllers::ArrayController* matriz, int fila);
+    // The section's toolbar, installed as its own: fixed in place, its buttons in `estilo` and its
+    // icons `lado` pixels square when given.
+    QToolBar* nuevaBarra(const QString& nombreObjeto, std::optional<Qt::ToolButtonStyle> estilo = {},
+                         int lado = 0);
+    // An item at the end of the toolbar, with the bundle image `imagen` when one is named.
+    static QAction* accion(QToolBar* barra, const char* nombreObjeto, const QString& texto,
+                           const QString& imagen = {});
+    static QIcon icono(const QString& imagen);
     // The identifier of a tab's page (its "identifier" property); none for another value.
     static QString identificadorDe(const QWidget* pagina);
     // A Boolean attribute's value: true only when it is set and true.
