@@ -2,6 +2,7 @@
 
 #include "VCtr/KRMContratosVCtr.h"
 #include "VCtr/KRMVentasVCtr.h"
+#include "VCtr/Secciones.h"
 #include "format/KRMFormatoMoneda.h"
 #include "format/KRMFormatoPorcentaje.h"
 #include "images/KRMCargador.h"
@@ -891,7 +892,8 @@ void KRMContactosVCtr::agregarContacto() {
 }
 
 void KRMContactosVCtr::quitarContacto() {
-    if (matrizContactos && matrizContactos->canRemove()) matrizContactos->remove();
+    if (matrizContactos && matrizContactos->canRemove())
+        secciones::quitarSeleccion(matrizContactos.get(), this);
 }
 
 std::optional<QUrl> KRMContactosVCtr::urlWebPage(const QString& texto) {

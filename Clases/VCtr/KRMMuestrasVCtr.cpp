@@ -187,7 +187,8 @@ void KRMMuestrasVCtr::crearBarra() {
     connect(agregarMuestraTI, &QAction::triggered, this, &KRMMuestrasVCtr::agregarMuestra);
     connect(imprimirTI, &QAction::triggered, this, &KRMMuestrasVCtr::imprimir);
     // Removing is the photo controller's own: "Delete Exhibition", the photo files kept for undo.
-    connect(quitarMuestraTI, &QAction::triggered, matrizMuestrasEnc, [this] { matrizMuestrasEnc->remove(); });
+    connect(quitarMuestraTI, &QAction::triggered, matrizMuestrasEnc,
+            [this] { secciones::quitarSeleccion(matrizMuestrasEnc, this); });
     secciones::habilitarAltasYBajas(this, matrizMuestrasEnc, agregarMuestraTI, quitarMuestraTI);
 }
 
@@ -368,7 +369,7 @@ void KRMMuestrasVCtr::agregarDetObra() {
 void KRMMuestrasVCtr::quitarDetObra() {
     auto* muestra = dynamic_cast<KRMMuestraEncMO*>(secciones::primero(matrizMuestrasEnc));
     if (matrizDetObras->selectedObjects().isEmpty()) return;
-    secciones::quitarElegidos(matrizDetObras, tr("Remove Exhibited Artwork"));
+    secciones::quitarElegidos(matrizDetObras, tr("Remove Exhibited Artwork"), this);
     prepararUndoObraElegida(muestra);
 }
 
@@ -379,7 +380,7 @@ void KRMMuestrasVCtr::agregarInvitado() {
 }
 
 void KRMMuestrasVCtr::quitarInvitado() {
-    secciones::quitarElegidos(matrizDetInvitados, tr("Remove Guest"));
+    secciones::quitarElegidos(matrizDetInvitados, tr("Remove Guest"), this);
 }
 
 void KRMMuestrasVCtr::agregarArtista() {
@@ -392,5 +393,5 @@ void KRMMuestrasVCtr::agregarArtista() {
 }
 
 void KRMMuestrasVCtr::quitarArtista() {
-    secciones::quitarElegidos(matrizArtistas, tr("Remove Artist"));
+    secciones::quitarElegidos(matrizArtistas, tr("Remove Artist"), this);
 }

@@ -1,5 +1,6 @@
 #include "VCtr/KRMVentasVCtr.h"
 
+#include "VCtr/Secciones.h"
 #include "format/KRMFormatoMoneda.h"
 #include "format/KRMFormatoPorcentaje.h"
 #include "people/KRMGraficoDeVentas.h"
@@ -804,7 +805,7 @@ void KRMVentasVCtr::borrarFactura() {
         deshacer->setActionName(tr("Delete Invoice"));
     }
     // The document's lines, tax lines and payments go with it.
-    matrizOpEnc->remove();
+    secciones::quitarSeleccion(matrizOpEnc.get(), this);
     mostrarListarFactura();
 }
 
@@ -925,7 +926,7 @@ void KRMVentasVCtr::agregarParte(ArrayController* matriz) {
 void KRMVentasVCtr::quitar(ArrayController* matriz, const QString& accion) {
     kit::data::Context* contexto = matriz ? matriz->managedObjectContext() : nullptr;
     if (!contexto || matriz->selectedObjects().isEmpty()) return;
-    matriz->remove();
+    if (!secciones::quitarSeleccion(matriz, this)) return;
     if (kit::undo::UndoManager* deshacer = contexto->undoManager()) deshacer->setActionName(accion);
     recalcular();
 }

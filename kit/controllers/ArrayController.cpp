@@ -582,11 +582,15 @@ void ArrayController::selectInserted(Object* object) {
     if (d_->selectsInsertedObjects && index >= 0) selectIndexes({index});
 }
 
-void ArrayController::remove() {
+bool ArrayController::remove(Error* error) {
     beginChange();
-    for (Object* object : selectedObjects())
-        if (!removeObject(object)) break;
+    bool removed = true;
+    for (Object* object : selectedObjects()) {
+        removed = removeObject(object, error);
+        if (!removed) break;
+    }
     endChange();
+    return removed;
 }
 
 bool ArrayController::removeObject(Object* object, Error* error) {

@@ -532,4 +532,13 @@ TEST(ArrayControllerDelete, ARefusedDeleteKeepsTheObjectShownAndSaysWhy) {
     EXPECT_FALSE(owner->isDeleted());
     EXPECT_EQ(owners.arrangedObjects(), ObjectList{owner});
     EXPECT_EQ(owners.content(), ObjectList{owner});
+
+    // Removing the selection passes the same refusal on.
+    owners.setSelectedObjects({owner});
+    testing::internal::CaptureStdout();
+    kit::Error removal;
+    EXPECT_FALSE(owners.remove(&removal));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(removal.code, kit::data::Context::DeleteDenied);
+    EXPECT_EQ(owners.arrangedObjects(), ObjectList{owner});
 }
