@@ -10,6 +10,7 @@
 
 #include "support/Memory.h"
 #include "support/NobodyAnswers.h"
+#include "support/OwnProcess.h"
 #include "support/StudioStore.h"
 
 #include "VCtr/KRMObrasVCtr.h"
@@ -36,7 +37,6 @@
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -290,11 +290,8 @@ int main(int argc, char** argv) {
     std::printf("scroll: longest paint %.2f ms (no paint decodes a picture)\n", longestPaintMs);
 
     // The same search over many more artworks, in a store filled afresh.
-    QProcess many;
-    many.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    many.start(QString::fromLocal8Bit(argv[0]), {QString::number(kManyArtworks)});
-    if (!many.waitForFinished(-1) || many.exitCode() != 0)
-        std::fprintf(stderr, "the search over many failed\n");
+    bench_support::runInOwnProcess(argv[0], QByteArray::number(kManyArtworks).constData(),
+                                   "the search over many");
 
     view->hide();
     application.setDelegate(nullptr);

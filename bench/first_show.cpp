@@ -5,6 +5,7 @@
 // and at most 600 ms at 100,000.
 
 #include "support/LaunchedStudio.h"
+#include "support/OwnProcess.h"
 #include "support/StudioStore.h"
 
 #include "shell/KRMConsolaWCtr.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -57,14 +57,7 @@ int measure(int argc, char** argv, int artworks) {
 
 int main(int argc, char** argv) {
     if (argc > 1) return measure(argc, argv, QByteArray(argv[1]).toInt());
-    for (const char* artworks : {"20000", "100000"}) {
-        QProcess run;
-        run.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        run.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(artworks)});
-        if (!run.waitForFinished(-1) || run.exitCode() != 0) {
-            std::fprintf(stderr, "the studio of %s artworks could not be measured\n", artworks);
-            return 1;
-        }
-    }
+    for (const char* artworks : {"20000", "100000"})
+        if (!bench_support::runInOwnProcess(argv[0], artworks, "the studio's first shows")) return 1;
     return 0;
 }

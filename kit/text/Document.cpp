@@ -32,7 +32,8 @@ double verticalLength(double points) {
     return points * qt_defaultDpiY() / 72.0;
 }
 
-constexpr double kEmbeddedDotsPerInch = 300;
+// An image format property: the files of a picture decoded when it is drawn.
+constexpr int kDeferredFilesProperty = QTextFormat::UserProperty + 2;
 constexpr double kDefaultTabInterval = 28;
 
 // One paragraph of the text: its runs without the line feed that ends it.
@@ -163,13 +164,26 @@ public:
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
                     const QTextFormat& format) override {
         const QImage pixels =
-            document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
-                .value<QImage>();
+            format.hasProperty(kDeferredFilesProperty)
+                ? decodedToDraw(*painter, rect, format.property(kDeferredFilesProperty).toStringList())
+                : document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
+                      .value<QImage>();
         if (pixels.isNull() || rect.isEmpty()) return;
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawImage(rect, pixels);
         painter->restore();
+    }
+
+private:
+    // As many pixels as the device shows of the picture, no more than the embedding allows: each
+    // picture decoded once, at the size it is drawn, and let go with its page.
+    static QImage decodedToDraw(const QPainter& painter, const QRectF& rect, const QStringList& files) {
+        const QRectF onDevice = painter.transform().mapRect(rect);
+        const double longest = std::max(rect.width(), rect.height());
+        const double most =
+            std::min(std::max(onDevice.width(), onDevice.height()), longest * kEmbeddedDotsPerInch / 72.0);
+        return decodeFirstLargeEnough(files, int(std::ceil(most)));
     }
 };
 
@@ -241,6 +255,14 @@ private:
     }
 
     void insertImage(QTextCursor& cursor, const Image& image) {
+        if (image.isDeferred()) {
+            QTextImageFormat format;
+            format.setProperty(kDeferredFilesProperty, image.files());
+            format.setWidth(image.size().width());
+            format.setHeight(image.size().height());
+            cursor.insertImage(format);
+            return;
+        }
         QImage pixels = image.pixelsAtMost(kEmbeddedDotsPerInch);
         if (pixels.isNull()) {
             // A blank picture still takes its room; Qt would draw a broken-file icon without pixels.

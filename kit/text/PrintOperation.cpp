@@ -2,9 +2,12 @@
 
 #include "kit/ui/Panels.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressDialog>
 
 #include <algorithm>
 
@@ -13,6 +16,9 @@ namespace kit::text {
 namespace {
 
 thread_local PrintOperation* running = nullptr;
+
+// A job that takes longer than this shows its progress.
+constexpr int kProgressAfterMs = 400;
 
 QString tr(const char* text) {
     return QCoreApplication::translate("kit::text::PrintOperation", text);
@@ -86,7 +92,21 @@ bool PrintOperation::render(QPrinter& printer, bool preview, QWidget* parent) {
     const QRectF imageable = info_.imageablePageBounds();
     const double left = std::max(info_.leftMargin(), imageable.x());
     const double top = std::max(info_.topMargin(), paper.height() - imageable.bottom());
+    // Between pages the window answers (the dialog is modal to it) and the user may cancel; the
+    // preview's pages are drawn while the print panel is the window in front.
+    QWidget* owner =
+        preview && QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
+    QProgressDialog progress(preview ? tr("Preparing the pages…") : tr("Printing…"), tr("Cancel"), 0,
+                             pageCount_, owner);
+    progress.setObjectName(QStringLiteral("printProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressAfterMs);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
     for (int page = 1; page <= pageCount_; ++page) {
+        progress.setLabelText(tr("Page %1 of %2").arg(page).arg(pageCount_));
+        progress.setValue(page - 1);
+        if (progress.wasCanceled()) return cancel(printer, painter, preview);
         currentPage_ = page;
         if (page > 1) printer.newPage();
         painter.save();
@@ -102,6 +122,7 @@ bool PrintOperation::render(QPrinter& printer, bool preview, QWidget* parent) {
         painter.restore();
     }
     currentPage_ = 0;
+    progress.setValue(pageCount_);
     if (!painter.end())
         return fail({QStringLiteral("kit.text.print"), 2, tr("The document could not be printed."),
                      tr("The file \"%1\" could not be written.").arg(printer.outputFileName())});
@@ -112,6 +133,15 @@ bool PrintOperation::render(QPrinter& printer, bool preview, QWidget* parent) {
         PrintInfo::rememberChoice(chosen);
     }
     return true;
+}
+
+// A cancelled job leaves no printed file behind and is no failure to show.
+bool PrintOperation::cancel(QPrinter& printer, QPainter& painter, bool preview) {
+    if (!printer.abort()) painter.end();
+    if (!preview && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+    currentPage_ = pageCount_ = 0;
+    return false;
 }
 
 } // namespace kit::text

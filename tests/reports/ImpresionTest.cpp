@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -106,6 +108,39 @@ TEST_F(Impresion, LaListaDePreciosSeImprimeConSuPieEnCadaPagina) {
     ASSERT_EQ(imagenes.size(), 4);
     for (const QImage& imagen : imagenes)
         EXPECT_GT(coloreados(imagen, QRect(36, 36, 72, 842 - 126)), 2000);
+}
+
+// The distinct pictures a PDF file holds (pdfimages lists one line per picture drawn, with the
+// number of the object that holds it).
+QSet<QString> objetosImagen(const QString& ruta) {
+    QProcess pdfimages;
+    pdfimages.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), ruta});
+    pdfimages.waitForFinished();
+    QSet<QString> objetos;
+    for (const QString& linea : QString::fromUtf8(pdfimages.readAllStandardOutput()).split(u'\n').mid(2)) {
+        const QStringList campos = linea.simplified().split(u' ');
+        if (campos.size() >= 12 && campos[2] == QLatin1String("image")) objetos.insert(campos[10]);
+    }
+    return objetos;
+}
+
+// However many rows have no photo, the file holds the placeholder once.
+TEST_F(Impresion, ElMarcadorSinFotoSeGuardaUnaVezEnLaLista) {
+    QList<int> pictures;
+    for (const int filas : {1, 6}) {
+        kit::data::ObjectList sinFoto;
+        for (int i = 0; i < filas; ++i)
+            sinFoto << obra(QStringLiteral("Untold %1").arg(i));
+        Answers respuestas;
+        const QString ruta = pdf(filas == 1 ? "sin-foto-1" : "sin-foto-6");
+        respuestas.printTo(ruta);
+        KRMImpresionCatalogo::imprimirListaPrecios(nullptr, nullptr, matriz("Obras", sinFoto), false,
+                                                   nullptr);
+        ASSERT_EQ(pdf_text::pageCount(ruta), 1);
+        EXPECT_EQ(pdf_text::imageResolutions(ruta).size(), filas); // every row shows it
+        pictures << int(objetosImagen(ruta).size());
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
 }
 
 TEST_F(Impresion, ElPanelMuestraLasPaginasComoSeImprimiran) {
