@@ -84,8 +84,10 @@ public:
     const kit::Error& error() const { return error_; }
 
 private:
-    bool render(QPrinter& printer, bool preview, QWidget* parent);
-    bool cancel(QPrinter& printer, QPainter& painter, bool preview);
+    int preparePages(QPrinter& printer);
+    void drawPage(QPainter& painter, int page);
+    bool render(QPrinter& printer, QWidget* parent);
+    bool cancel(QPrinter& printer, QPainter& painter);
 
     PrintView* view_;
     PrintInfo info_;

@@ -9,11 +9,11 @@
 #include "reports/QOREditorialVista.h"
 
 #include "kit/text/PrintInfo.h"
+#include "kit/ui/PagePreview.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
@@ -149,7 +149,8 @@ TEST_F(Impresion, ElPanelMuestraLasPaginasComoSeImprimiran) {
     QTimer::singleShot(0, [&] {
         QWidget* panel = shownPanel("printPanel");
         ASSERT_TRUE(panel);
-        auto* vista = panel->findChild<QPrintPreviewWidget*>("printPreview");
+        auto* vista = panel->findChild<kit::ui::PagePreview*>("printPreview");
+        ASSERT_TRUE(vista);
         EXPECT_TRUE(QTest::qWaitFor([&] { return vista->pageCount() > 0; }));
         vistas = vista->pageCount();
         if (const QString fotos = qEnvironmentVariable("QUIRELO_SHOTS"); !fotos.isEmpty()) {
