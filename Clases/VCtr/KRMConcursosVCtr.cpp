@@ -61,7 +61,8 @@ void KRMConcursosVCtr::connectForm() {
                       secciones::columna(tr("Contest"), QStringLiteral("nombre")),
                       secciones::columna(tr("Prize"), QStringLiteral("premio")),
                       secciones::columna(tr("Contact"), QStringLiteral("contacto_rel.nombreCompleto")),
-                      secciones::columna(tr("Artwork"), QStringLiteral("obra_rel.nombre"))});
+                      secciones::columna(tr("Artwork"), QStringLiteral("obra_rel.nombre"))},
+                     {1, 3, 4});
 
     cargador->setMatrizDeFoto(matrizConcursos);
     cargador->awakeFromNib();

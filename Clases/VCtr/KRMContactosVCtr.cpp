@@ -3,6 +3,7 @@
 #include "VCtr/KRMContratosVCtr.h"
 #include "VCtr/KRMVentasVCtr.h"
 #include "format/KRMFormatoMoneda.h"
+#include "format/KRMFormatoPorcentaje.h"
 #include "images/KRMCargador.h"
 #include "people/KRMAgenda.h"
 #include "reports/KRMEditorialContacto.h"
@@ -430,6 +431,11 @@ void KRMContactosVCtr::enlazarDetalles() {
     ninguna.nullPlaceholder = tr("None");
     kit::bind::content(ui.disciplinaCB, matrizDisciplinasMae.get(), QStringLiteral("nombre"), ninguna);
     kit::bind::selectedObject(ui.disciplinaCB, matriz, seleccion("disciplinaPrimaria_rel"), ninguna);
+
+    // The buyer discount, a fraction in the store, that a new invoice for the contact takes.
+    kit::bind::Options porcentaje;
+    porcentaje.formatter = std::make_shared<KRMFormatoPorcentaje>();
+    kit::bind::value(ui.descuentoTF, matriz, seleccion("descuento"), porcentaje);
 
     kit::bind::Options moneda;
     moneda.formatter = std::make_shared<KRMFormatoMoneda>();
@@ -981,6 +987,8 @@ QString KRMContactosVCtr::nombreArchivoCurriculum() const {
 }
 
 void KRMContactosVCtr::exportarCurriculum() {
+    // The document holds what is still being typed; a refused entry (its field says why) saves nothing.
+    if (matrizContactos && !matrizContactos->commitEditing()) return;
     auto editorial = std::make_shared<KRMEditorialCurriculum>(matrizContactos.get(), matrizPrensa.get());
     auto vista = std::make_shared<QOREditorialVista>(editorial);
     editorial->componer();

@@ -10,6 +10,7 @@
 #include "kit/controllers/Observation.h"
 #include "kit/data/Context.h"
 #include "kit/text/Formatters.h"
+#include "kit/ui/ColumnFitter.h"
 #include "kit/ui/Form.h"
 #include "kit/undo/UndoManager.h"
 
@@ -65,8 +66,7 @@ void KRMContratosVCtr::connectForm() {
                       columnaDeLectura(tr("Title"), QStringLiteral("titulo")),
                       columnaDeLectura(tr("Contact"), QStringLiteral("contacto_rel.nombreCompleto")),
                       columnaDeLectura(tr("Expires"), QStringLiteral("fecha_vencimiento"), conFecha())});
-    contratosTV->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    contratosTV->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    new kit::ui::ColumnFitter(contratosTV, {1, 2});
     contratosTV->verticalHeader()->hide();
     ui.splitContratos->setSizes({520, 580});
 

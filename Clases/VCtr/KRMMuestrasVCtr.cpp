@@ -105,16 +105,19 @@ void KRMMuestrasVCtr::connectForm() {
     secciones::lista(muestrasTV, matrizMuestrasEnc,
                      {secciones::columnaFecha(tr("Date"), QStringLiteral("fecha")),
                       columna(tr("Exhibition"), QStringLiteral("nombre")),
-                      columna(tr("Place"), QStringLiteral("lugar"))});
+                      columna(tr("Place"), QStringLiteral("lugar"))},
+                     {1, 2});
     secciones::lista(detObrasTV, matrizDetObras,
                      {columna(tr("Code"), QStringLiteral("obra_rel.codigoSetter")),
                       columna(tr("Artwork"), QStringLiteral("obra_rel.nombre")),
-                      columna(tr("Author"), QStringLiteral("obra_rel.autor_rel.nombreCompleto"))});
+                      columna(tr("Author"), QStringLiteral("obra_rel.autor_rel.nombreCompleto"))},
+                     {1, 2});
     secciones::lista(detInvitadosTV, matrizDetInvitados,
                      {columna(tr("Guest"), QStringLiteral("invitado_rel.nombreCompleto")),
-                      columna(tr("E-mail"), QStringLiteral("invitado_rel.email"))});
-    secciones::lista(ui.artistasTV, matrizArtistas,
-                     {columna(tr("Artist"), QStringLiteral("nombreCompleto"))});
+                      columna(tr("E-mail"), QStringLiteral("invitado_rel.email"))},
+                     {0, 1});
+    secciones::lista(ui.artistasTV, matrizArtistas, {columna(tr("Artist"), QStringLiteral("nombreCompleto"))},
+                     {0});
 
     cargador->setMatrizDeFoto(matrizMuestrasEnc);
     cargador->awakeFromNib();

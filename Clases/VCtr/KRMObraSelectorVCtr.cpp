@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -29,6 +31,8 @@ const QString kColecciones = QStringLiteral("Colecciones");
 const QString kArtistas = QStringLiteral("Artistas");
 
 constexpr int kLadoMiniatura = 40;
+// What the popover's frame and margins take of the screen's width.
+constexpr int kMargenPopover = 16;
 
 class DelegadoDeFuncion : public KRMObraSelectorDelegadoProtocolo {
 public:
@@ -159,6 +163,9 @@ KRMObraSelectorVCtr::mostrarEnPopover(kit::ui::Popover& popover,
         // Photos may have changed since the last showing.
         selector->recargar(selector->obrasTV);
     }
+    // Made before it shows, so that the popover takes the width of its columns.
+    selector->view();
+    selector->ajustarColumnas();
     if (remitente) popover.showRelativeToRect(remitente->rect(), remitente, borde);
     return selector;
 }
@@ -200,6 +207,11 @@ void KRMObraSelectorVCtr::connectForm() {
                 [this, tabla = tabla] { tableViewSelectionDidChange(tabla); });
     }
     obrasTV->setIconSize(QSize(kLadoMiniatura, kLadoMiniatura));
+    // The artworks take the room the navigator leaves; their name column stretches.
+    ui.fila->setStretch(0, 0);
+    ui.fila->setStretch(1, 1);
+    obrasTV->horizontalHeader()->setStretchLastSection(false);
+    obrasTV->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     obrasTV->verticalHeader()->setDefaultSectionSize(kLadoMiniatura + 4);
 
     connect(navegadorColeccionesBtn, &QAbstractButton::clicked, this, [this] { mostrarPorColeccion(); });
@@ -369,6 +381,24 @@ void KRMObraSelectorVCtr::mostrarSeleccion(QTableView* tabla, const ArrayControl
                      tabla->model()->index(fila, tabla->model()->columnCount() - 1));
     seleccion->select(filas, QItemSelectionModel::ClearAndSelect);
     mostrando_ = false;
+}
+
+// The artworks table is made as wide as its code and artist columns with a readable name beside
+// them, so that the popover shows every column whole; past the screen's width, it scrolls.
+void KRMObraSelectorVCtr::ajustarColumnas() {
+    if (!obrasTV) return;
+    QHeaderView* cabecera = obrasTV->horizontalHeader();
+    const int anchoNombre = kLadoMiniatura + 20 * obrasTV->fontMetrics().averageCharWidth();
+    int ancho = 2 * obrasTV->frameWidth() + obrasTV->verticalScrollBar()->sizeHint().width() +
+                qMax(anchoNombre, cabecera->sectionSizeHint(0));
+    for (int columna = 1; columna < cabecera->count(); ++columna) {
+        obrasTV->resizeColumnToContents(columna);
+        ancho += cabecera->sectionSize(columna);
+    }
+    const QMargins margenes = ui.fila->contentsMargins();
+    const int resto = ui.navegador->minimumSize().width() + ui.fila->spacing() + margenes.left() +
+                      margenes.right() + kMargenPopover;
+    obrasTV->setMinimumWidth(qMin(ancho, obrasTV->screen()->availableGeometry().width() - resto));
 }
 
 void KRMObraSelectorVCtr::recargar(QTableView* tabla) {

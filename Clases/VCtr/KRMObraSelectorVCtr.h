@@ -90,6 +90,7 @@ private:
 
     void observar();
     void recargar(QTableView* tabla);
+    void ajustarColumnas();
     void seguirSeleccion(QTableView* tabla, kit::controllers::ArrayController* matriz);
     void mostrarSeleccion(QTableView* tabla, const kit::controllers::ArrayController* matriz);
     kit::controllers::ArrayController* matrizDe(const QTableView* tabla) const;

@@ -19,6 +19,7 @@
 #include "kit/controllers/ArrayController.h"
 #include "kit/image/MimeImage.h"
 #include "kit/ui/Form.h"
+#include "kit/ui/Panels.h"
 #include "kit/ui/TabStack.h"
 
 #include <QAction>
@@ -42,6 +43,10 @@ namespace {
 
 using kit::controllers::ArrayController;
 using kit::data::SortDescriptor;
+
+// The three panes at their smallest (with the navigator's 128 and the info pane's 384) fit the
+// console on a screen 1024 pixels wide.
+const int kAnchoMinimoGrilla = 300;
 
 const QString kModoColecciones = QStringLiteral("Colecciones");
 const QString kModoArtistas = QStringLiteral("Artistas");
@@ -319,13 +324,16 @@ void KRMObrasVCtr::crearBarra() {
     tarjeta->setObjectName(QStringLiteral("tarjetaMI"));
     connect(tarjeta, &QAction::triggered, this, &KRMObrasVCtr::imprimirTarjeta);
 
-    // Adding and removing are the works controller's own: "Add Artwork" and "Delete Artwork".
+    // Adding is the photo well's: the navigator's author, discipline and collection, then a save.
+    // Removing is the works controller's own, which keeps the photo files for undo.
     agregarObraMenu = new QAction(tr("Add Artwork"), this);
     agregarObraMenu->setObjectName(QStringLiteral("agregarObraMenu"));
     quitarObraMenu = new QAction(tr("Delete Artwork"), this);
     quitarObraMenu->setObjectName(QStringLiteral("quitarObraMenu"));
     for (QAction* a : {agregarObraTI.data(), agregarObraMenu.data()})
-        connect(a, &QAction::triggered, matrizObras, [this] { matrizObras->add(); });
+        connect(a, &QAction::triggered, matrizObras, [this] {
+            if (cargador && matrizObras->canAdd()) cargador->agregarRegistro();
+        });
     for (QAction* a : {quitarObraTI.data(), quitarObraMenu.data()})
         connect(a, &QAction::triggered, matrizObras, [this] { matrizObras->remove(); });
     const auto habilitar = [this] {
@@ -604,9 +612,11 @@ bool KRMObrasVCtr::acceptDrop(kit::bind::GridView*, const QMimeData* data, QObje
     cargador->agregarRegistro();
     auto* registro = dynamic_cast<KRMMO*>(primero(matrizObras));
     if (!registro) return false;
-    const bool importada = registro->importarImagenOriginalWithPasteboard(data);
+    kit::Error error;
+    const bool importada = registro->importarImagenOriginalWithPasteboard(data, &error);
     // The photo files are on disk already; the record's photo fields go to the store with them.
     if (importada) delegado->saveAction();
+    if (!importada && error.isSet()) kit::ui::presentError(error, obrasCV ? obrasCV->window() : nullptr);
     return importada;
 }
 
@@ -712,13 +722,13 @@ bool KRMObrasVCtr::splitViewShouldCollapseSubviewForDoubleClick(kit::ui::SplitVi
 double KRMObrasVCtr::splitViewConstrainMinCoordinate(kit::ui::SplitView* split, double proposed,
                                                      int divider) {
     if (!split || split != splitPrincipal) return proposed;
-    return divider == 0 ? proposed + 128 : divider == 1 ? proposed + 328 : proposed;
+    return divider == 0 ? proposed + 128 : divider == 1 ? proposed + kAnchoMinimoGrilla : proposed;
 }
 
 double KRMObrasVCtr::splitViewConstrainMaxCoordinate(kit::ui::SplitView* split, double proposed,
                                                      int divider) {
     if (!split || split != splitPrincipal) return proposed;
-    return divider == 0 ? proposed - 328 : divider == 1 ? proposed - 384 : proposed;
+    return divider == 0 ? proposed - kAnchoMinimoGrilla : divider == 1 ? proposed - 384 : proposed;
 }
 
 // Growing the window widens only the grid.

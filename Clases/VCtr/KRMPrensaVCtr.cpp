@@ -9,6 +9,7 @@
 #include "kit/bind/Bind.h"
 #include "kit/bind/Tables.h"
 #include "kit/text/Formatters.h"
+#include "kit/ui/ColumnFitter.h"
 #include "kit/ui/Form.h"
 
 #include <QAction>
@@ -76,8 +77,7 @@ void KRMPrensaVCtr::connectForm() {
                       columnaDeLectura(tr("Medium"), QStringLiteral("medio")),
                       columnaDeLectura(tr("Title"), QStringLiteral("nombre")),
                       columnaDeLectura(tr("Contact"), QStringLiteral("contacto_rel.nombreCompleto"))});
-    prensaTV->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    prensaTV->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    new kit::ui::ColumnFitter(prensaTV, {2, 3});
     prensaTV->verticalHeader()->hide();
     ui.splitPrensa->setSizes({440, 660});
 

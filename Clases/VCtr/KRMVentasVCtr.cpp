@@ -1,22 +1,25 @@
 #include "VCtr/KRMVentasVCtr.h"
 
 #include "format/KRMFormatoMoneda.h"
+#include "format/KRMFormatoPorcentaje.h"
 #include "people/KRMGraficoDeVentas.h"
 #include "reports/KRMImpresionVentas.h"
 #include "shell/KRMBundle.h"
 #include "shell/KRMDelegado.h"
 #include "store/KRMContrladorMatrizConFotos.h"
+#include "store/KRMFactura.h"
 #include "store/KRMObraMO.h"
 #include "store/KRMOperacionEncMO.h"
 
 #include "kit/bind/Bind.h"
+#include "kit/bind/DateEdits.h"
 #include "kit/bind/Tables.h"
 #include "kit/controllers/Observation.h"
-#include "kit/data/Decimal.h"
 #include "kit/data/Numbers.h"
 #include "kit/data/Predicate.h"
 #include "kit/data/SortDescriptor.h"
 #include "kit/format/NumberFormatter.h"
+#include "kit/ui/ColumnFitter.h"
 #include "kit/ui/Popover.h"
 #include "kit/undo/UndoManager.h"
 
@@ -35,45 +38,18 @@
 #include <QTextEdit>
 #include <QToolBar>
 
-#include <cmath>
-
 namespace {
 
 using kit::controllers::ArrayController;
-using kit::data::Decimal;
 using kit::data::Object;
 using kit::data::ObjectList;
 
 const QString kListado = QStringLiteral("Listado");
 const QString kFactura = QStringLiteral("Factura");
 
-double finito(double valor) {
-    return std::isfinite(valor) ? valor : 0;
-}
-
-// A stored number as a double; what is absent, not a number or not finite counts 0.
-double numero(const QVariant& valor) {
-    return kit::isNumber(valor) ? finito(kit::doubleValue(valor)) : 0;
-}
-
-// The exact decimal of a stored number: a decimal as it is, a double by its shortest round-trip
-// text (0.175 stays 0.175), anything else 0.
-Decimal decimal(const QVariant& valor) {
-    if (kit::isDecimal(valor)) return valor.value<Decimal>();
-    return Decimal::fromDouble(numero(valor));
-}
-
 // Only a value equal to true counts.
 bool esVerdadero(const QVariant& valor) {
     return kit::isNumber(valor) && kit::doubleValue(valor) == 1;
-}
-
-// Writes `valor` only when it differs from what is stored (an absent or not-a-number value always
-// differs), so that a document that is already current gets no change and no undo step.
-void escribir(Object* registro, const char* clave, double valor) {
-    const QVariant actual = registro->value(QLatin1String(clave));
-    if (kit::isNumber(actual) && kit::doubleValue(actual) == valor) return;
-    registro->setValue(QLatin1String(clave), valor);
 }
 
 QString identificadorDe(const QWidget* item) {
@@ -98,37 +74,6 @@ ObjectList comoObjetos(const QList<KRMOperacionEncMO*>& facturas) {
 QVariant objeto(Object* registro) {
     return QVariant::fromValue<Object*>(registro);
 }
-
-// Rates and percentages are fractions in the store and per cent on screen; "10" and "10%" both
-// read as 0.1.
-class FormatoPorcentaje : public kit::Formatter {
-public:
-    FormatoPorcentaje() {
-        porcentaje_.setNumberStyle(kit::NumberFormatter::Style::Percent);
-        porcentaje_.setMaximumFractionDigits(2);
-        numero_.setMaximumFractionDigits(4);
-        numero_.setLenient(true);
-    }
-
-    QString stringForObjectValue(const QVariant& valor) const override {
-        return porcentaje_.stringForObjectValue(kit::isDecimal(valor) ? QVariant(kit::doubleValue(valor))
-                                                                      : valor);
-    }
-
-    bool getObjectValue(QVariant* valor, const QString& texto, QString* error) const override {
-        const QString limpio = texto.trimmed();
-        if (limpio.endsWith(porcentaje_.locale().percent()))
-            return porcentaje_.getObjectValue(valor, limpio, error);
-        QVariant leido;
-        if (!numero_.getObjectValue(&leido, limpio, error)) return false;
-        *valor = leido.isValid() ? QVariant(kit::doubleValue(leido) / 100.0) : QVariant();
-        return true;
-    }
-
-private:
-    kit::NumberFormatter porcentaje_;
-    kit::NumberFormatter numero_;
-};
 
 // Amounts show in the currency of the user's locale; a plain number is taken too, also in a locale
 // that has no currency symbol.
@@ -159,7 +104,7 @@ std::shared_ptr<const kit::Formatter> formatoMoneda() {
 }
 
 std::shared_ptr<const kit::Formatter> formatoPorcentaje() {
-    static const auto formato = std::make_shared<FormatoPorcentaje>();
+    static const auto formato = std::make_shared<KRMFormatoPorcentaje>();
     return formato;
 }
 
@@ -385,24 +330,15 @@ void KRMVentasVCtr::connectForm() {
     kit::bind::table(pagosTableView, matrizPagos.get(),
                      {columna(tr("Date"), "fecha"), columna(tr("Type"), "tipo_pago_rel.nombre"),
                       columna(tr("Amount"), "importe", moneda, true)});
-    // Fixed widths but for the one column of names, which takes the rest: measuring every row of a
-    // long list would cost more than showing it.
-    const std::pair<QTableView*, std::vector<int>> anchos[] = {
-        {ventasTableView, {90, 170, -1, 130, 130}},
-        {opDetTableView, {-1, 90, 80, 110, 100, 110}},
-        {impuestosTableView, {-1, 90, 110, 110}},
-        {pagosTableView, {170, -1, 120}},
+    // Each column as wide as what it shows; the names take the rest.
+    const std::pair<QTableView*, QList<int>> nombres[] = {
+        {ventasTableView, {2}},
+        {opDetTableView, {0}},
+        {impuestosTableView, {0}},
+        {pagosTableView, {1}},
     };
-    for (const auto& [tabla, columnas] : anchos) {
-        QHeaderView* cabecera = tabla->horizontalHeader();
-        for (int i = 0; i < int(columnas.size()); ++i) {
-            if (columnas[size_t(i)] < 0) {
-                cabecera->setSectionResizeMode(i, QHeaderView::Stretch);
-            } else {
-                cabecera->setSectionResizeMode(i, QHeaderView::Interactive);
-                cabecera->resizeSection(i, columnas[size_t(i)]);
-            }
-        }
+    for (const auto& [tabla, columnas] : nombres) {
+        new kit::ui::ColumnFitter(tabla, columnas);
         tabla->verticalHeader()->hide();
         tabla->setWordWrap(false);
     }
@@ -507,7 +443,7 @@ void KRMVentasVCtr::conectarControles() {
         const QModelIndexList filas = ventasTableView->selectionModel()->selectedRows();
         if (!filas.isEmpty()) abrirFila(filas.first().row());
     });
-    boton(ui.agregarOpDetBtn, [this] { agregarOpDet(); });
+    boton(ui.agregarOpDetBtn, [this] { agregarOpDet(ui.agregarOpDetBtn); });
     boton(ui.borrarOpDetBtn, [this] { quitar(matrizOpDet.get(), tr("Delete Line")); });
     boton(ui.selectorObraBtn, [this] { abrirObraSelector(selectorObraBtn); });
     boton(ui.agregarImpuestoBtn, [this] { agregarParte(matrizImpuestos.get()); });
@@ -523,9 +459,11 @@ void KRMVentasVCtr::conectarControles() {
     for (QLineEdit* campo : {ui.fleteCostoTF, ui.otrosCargosTF, ui.descuentoPorcentajeTF, ui.descuentoTF})
         connect(campo, &QLineEdit::editingFinished, this, [this] { recalcular(); });
     connect(ui.descuentoAutomaticoCB, &QCheckBox::clicked, this, [this] { recalcular(); });
-    // The list follows its pickers as the user changes them.
-    for (QDateTimeEdit* fecha : {fechaDesde.data(), fechaHasta.data()})
+    // The list follows its pickers as the user changes them; they reach every stored date.
+    for (QDateTimeEdit* fecha : {fechaDesde.data(), fechaHasta.data()}) {
+        kit::bind::setUpDateEdit(fecha);
         connect(fecha, &QDateTimeEdit::dateChanged, this, [this] { filtrarVentas(); });
+    }
     connect(ventasTableView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& indice) {
         filaCliqueada_ = indice.row();
         dobleClickEnVentaListado();
@@ -649,46 +587,7 @@ KRMOperacionEncMO* KRMVentasVCtr::facturaElegida() const {
 void KRMVentasVCtr::recalcular() {
     KRMOperacionEncMO* factura = facturaElegida();
     if (!factura) return;
-    // Undo and redo put back the totals that were stored with each edit; recomputing halfway through
-    // would only record the same values again.
-    kit::data::Context* contexto = factura->context();
-    kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr;
-    if (deshacer && (deshacer->isUndoing() || deshacer->isRedoing())) return;
-
-    // 1. Net amount.
-    const double neto = numero(factura->valueForKeyPath(QStringLiteral("operacion_det_rel.@sum.importe")));
-    escribir(factura, "neto", neto);
-
-    // 2. Automatic discount, a fraction of the net amount.
-    if (esVerdadero(factura->value(QStringLiteral("descuentoAutomatico"))))
-        escribir(factura, "descuento",
-                 finito(numero(factura->value(QStringLiteral("descuentoPorcentaje"))) * neto));
-
-    // 3. Each tax line: fixed amount plus rate times its document's sub-total, exactly, to the cent.
-    // The document's own lines, in the list's order: the list may still show the lines of the
-    // document selected before while it follows a new selection.
-    ObjectList impuestos;
-    const ObjectList propios = factura->toMany(QStringLiteral("impuestos_rel"));
-    for (Object* impuesto : matrizImpuestos ? matrizImpuestos->arrangedObjects() : ObjectList())
-        if (propios.contains(impuesto)) impuestos.append(impuesto);
-    for (Object* impuesto : propios)
-        if (!impuestos.contains(impuesto)) impuestos.append(impuesto);
-    for (Object* impuesto : impuestos)
-        escribir(impuesto, "importe", finito(importeImpuesto(*impuesto).toDouble()));
-
-    // 4. and 5. The tax and payment totals.
-    escribir(factura, "total_impuestos",
-             numero(factura->valueForKeyPath(QStringLiteral("impuestos_rel.@sum.importe"))));
-    escribir(factura, "total_pagos",
-             numero(factura->valueForKeyPath(QStringLiteral("pagos_rel.@sum.importe"))));
-}
-
-Decimal KRMVentasVCtr::importeImpuesto(const Object& impuesto) {
-    Object* documento = impuesto.toOne(QStringLiteral("operacion_enc_rel"));
-    const Decimal subTotal = documento ? decimal(documento->value(QStringLiteral("sub_total"))) : Decimal();
-    return (decimal(impuesto.value(QStringLiteral("importeFijo"))) +
-            decimal(impuesto.value(QStringLiteral("tasa"))) * subTotal)
-        .rounded(2);
+    KRMFactura::recalcular(*factura, matrizImpuestos ? matrizImpuestos->arrangedObjects() : ObjectList());
 }
 
 // -- Tabs and the toolbar
@@ -857,16 +756,6 @@ void KRMVentasVCtr::dobleClickEnVentaListado() {
 
 // -- Editing
 
-qint64 KRMVentasVCtr::siguienteNumero() const {
-    // Over every document of the store, not only those the list shows: a number is never given twice.
-    qint64 mayor = 0;
-    for (Object* documento : matrizOpEnc->content()) {
-        const QVariant numeroDoc = documento->value(QStringLiteral("numero_comprobante"));
-        if (kit::isNumber(numeroDoc)) mayor = std::max(mayor, qint64(numero(numeroDoc)));
-    }
-    return mayor + 1;
-}
-
 void KRMVentasVCtr::agregarFactura() {
     KRMDelegado* delegado = KRMDelegado::delegado();
     if (!delegado || !matrizOpEnc) return;
@@ -877,7 +766,9 @@ void KRMVentasVCtr::agregarFactura() {
     if (actual && !actual->verificada()) return;
 
     Object* factura = contexto->insertNewObject(QStringLiteral("Operacion_enc"));
-    factura->setValue(QStringLiteral("numero_comprobante"), siguienteNumero());
+    // Over every document of the store, not only those the list shows: a number is never given twice.
+    factura->setValue(QStringLiteral("numero_comprobante"),
+                      KRMFactura::siguienteNumero(matrizOpEnc->content()));
     matrizOpEnc->addObject(factura);
 
     for (Object* tipo : matrizTipoImpuesto->arrangedObjects()) {
@@ -929,13 +820,8 @@ void KRMVentasVCtr::validarNumeroFactura(QObject* remitente) {
     } else if (remitente && kit::isNumber(remitente->property("value"))) {
         elegido = qint64(kit::doubleValue(remitente->property("value")));
     }
-    // Against every document, listed or not: the edited one holds the number already.
-    int conElNumero = 0;
-    for (Object* documento : matrizOpEnc->content()) {
-        const QVariant numeroDoc = documento->value(QStringLiteral("numero_comprobante"));
-        if (kit::isNumber(numeroDoc) && qint64(kit::doubleValue(numeroDoc)) == elegido) ++conElNumero;
-    }
-    if (conElNumero >= 2) factura->setValue(QStringLiteral("numero_comprobante"), siguienteNumero());
+    // Against every document, listed or not.
+    KRMFactura::validarNumeroFactura(*factura, elegido, matrizOpEnc->content());
 }
 
 bool KRMVentasVCtr::hayUnaFactura() const {
@@ -943,7 +829,7 @@ bool KRMVentasVCtr::hayUnaFactura() const {
     return matrizOpEnc && matrizOpEnc->selectedObjects().size() == 1;
 }
 
-void KRMVentasVCtr::agregarOpDet() {
+void KRMVentasVCtr::agregarOpDet(QWidget* remitente) {
     kit::data::Context* contexto = matrizOpDet ? matrizOpDet->managedObjectContext() : nullptr;
     if (!contexto || !hayUnaFactura() || agregandoLinea_) return;
     agregandoLinea_ = true;
@@ -951,7 +837,8 @@ void KRMVentasVCtr::agregarOpDet() {
     linea->setValue(QStringLiteral("cantidadSetter"), qint64(1));
     matrizOpDet->addObject(linea);
     if (kit::undo::UndoManager* deshacer = contexto->undoManager()) deshacer->setActionName(tr("Add Line"));
-    abrirObraSelector(selectorObraBtn);
+    // Beside the control that asked, so that a second click on it adds a line, not an artwork.
+    abrirObraSelector(remitente ? remitente : selectorObraBtn.data());
     agregandoLinea_ = false;
 }
 
@@ -959,7 +846,7 @@ void KRMVentasVCtr::abrirObraSelector(QWidget* remitente) {
     if (!matrizOpDet) return;
     if (matrizOpDet->selectedObjects().isEmpty()) {
         // One line per user action: a line that did not become the selected one opens nothing.
-        if (!agregandoLinea_) agregarOpDet();
+        if (!agregandoLinea_) agregarOpDet(remitente);
         return;
     }
     KRMObraSelectorVCtr::mostrarEnPopover(*obraSelectorPopover, delegadoSelector_, remitente, Qt::TopEdge);
@@ -1017,15 +904,10 @@ void KRMVentasVCtr::pagar() {
     KRMDelegado* delegado = KRMDelegado::delegado();
     KRMOperacionEncMO* factura = facturaElegida();
     if (!delegado || !factura) return;
-    const Decimal saldo = factura->saldo();
-    if (saldo.isZero()) return;
-    kit::data::Context* contexto = delegado->managedObjectContext();
-    Object* pago = contexto->insertNewObject(QStringLiteral("Pagos"));
-    pago->setValue(QStringLiteral("importe"), QVariant::fromValue(saldo));
     // The payment is the document's even when several documents are selected.
-    pago->setToOne(QStringLiteral("operacion_enc_rel"), factura);
+    Object* pago = KRMFactura::pagar(*factura, *delegado->managedObjectContext());
+    if (!pago) return;
     matrizPagos->addObject(pago);
-    if (kit::undo::UndoManager* deshacer = contexto->undoManager()) deshacer->setActionName(tr("Pay"));
     recalcular();
 }
 

@@ -3,7 +3,6 @@
 #include "VCtr/KRMObraSelectorVCtr.h"
 
 #include "kit/controllers/ArrayController.h"
-#include "kit/data/Decimal.h"
 #include "kit/ui/FormViewController.h"
 
 #include "ui_Ventas.h"
@@ -83,14 +82,12 @@ public:
     void mostarFacturaDetermianda(const QList<KRMOperacionEncMO*>& facturas);
     void undearElegirFactura(const QList<KRMOperacionEncMO*>& facturas);
     // Lines, taxes, buyer, totals and payments.
-    void agregarOpDet();
+    // A new line, then the artwork selector beside `remitente` (the selector button when none).
+    void agregarOpDet(QWidget* remitente = nullptr);
     void elegirObra();
     void elegirImpuesto();
     void elegirComprador();
     void recalcular();
-    // A tax line's amount: its fixed amount plus its rate times its document's sub-total, in exact
-    // decimals, to the cent (halves away from zero); without a document, the fixed amount.
-    static kit::data::Decimal importeImpuesto(const kit::data::Object& impuesto);
     // `remitente` holds the number just typed (its text, or its "value" property).
     void validarNumeroFactura(QObject* remitente);
     void pagar();
@@ -134,8 +131,6 @@ private:
     kit::controllers::ArrayController* matrizDe(const QTableView* tabla) const;
     KRMOperacionEncMO* facturaElegida() const;
     bool hayUnaFactura() const;
-    // One above the largest number of every document in the store.
-    qint64 siguienteNumero() const;
     // Selects the listed document of that row and shows it, the list's filter kept.
     void abrirFila(int fila);
     void agregarParte(kit::controllers::ArrayController* matriz);

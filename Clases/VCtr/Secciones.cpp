@@ -9,6 +9,7 @@
 #include "kit/controllers/ArrayController.h"
 #include "kit/data/Context.h"
 #include "kit/text/Formatters.h"
+#include "kit/ui/ColumnFitter.h"
 #include "kit/undo/UndoManager.h"
 
 #include <QAction>
@@ -35,9 +36,9 @@ kit::bind::Column columnaFecha(const QString& titulo, const QString& ruta) {
 }
 
 void lista(QTableView* tabla, kit::controllers::ArrayController* matriz,
-           const QList<kit::bind::Column>& columnas) {
+           const QList<kit::bind::Column>& columnas, const QList<int>& nombres) {
     kit::bind::table(tabla, matriz, columnas);
-    tabla->horizontalHeader()->setStretchLastSection(true);
+    new kit::ui::ColumnFitter(tabla, nombres);
     tabla->verticalHeader()->hide();
 }
 

@@ -32,9 +32,10 @@ Controller* controlador(QObject* dueno, kit::data::Context* contexto, const QStr
 kit::bind::Column columna(const QString& titulo, const QString& ruta);
 // A read-only column of dates, shown without the time of day.
 kit::bind::Column columnaFecha(const QString& titulo, const QString& ruta);
-// A list of the controller's records, a row each, sorted by a header click.
+// A list of the controller's records, a row each, sorted by a header click; its columns as wide as
+// what they show, the columns of names (`nombres`) taking the rest.
 void lista(QTableView* tabla, kit::controllers::ArrayController* matriz,
-           const QList<kit::bind::Column>& columnas);
+           const QList<kit::bind::Column>& columnas, const QList<int>& nombres);
 
 QIcon icono(const QString& nombre);
 // The section's toolbar, as the console installs it.

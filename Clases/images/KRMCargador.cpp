@@ -9,9 +9,12 @@
 
 #include "kit/bind/GridView.h"
 #include "kit/controllers/Observation.h"
+#include "kit/image/Decoding.h"
 #include "kit/image/MimeImage.h"
+#include "kit/ui/Panels.h"
 #include "kit/undo/UndoManager.h"
 
+#include <QAction>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -44,6 +47,12 @@ KRMCargador::KRMCargador(QWidget* parent)
     finDeResize_.setSingleShot(true);
     finDeResize_.setInterval(150);
     connect(&finDeResize_, &QTimer::timeout, this, &KRMCargador::recargarFoto);
+    elegirFotoAccion_ = new QAction(tr("Choose Photo…"), this);
+    elegirFotoAccion_->setObjectName(QStringLiteral("elegirFotoAccion"));
+    elegirFotoAccion_->setEnabled(false);
+    connect(elegirFotoAccion_, &QAction::triggered, this, &KRMCargador::elegirFoto);
+    addAction(elegirFotoAccion_);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     // Every well of the program opens the one photo editor the delegate keeps.
     if (KRMDelegado* delegado = KRMDelegado::delegado())
         connect(this, &KRMCargador::edicionPedida, delegado, &KRMDelegado::abrirEditor);
@@ -64,7 +73,13 @@ void KRMCargador::awakeFromNib() {
     observando_ = true;
     kit::controllers::observe(matrizDeFoto_, QStringLiteral("selection.versionImagen"), this,
                               [this] { recargarFoto(); });
-    kit::controllers::observe(matrizDeFoto_, QStringLiteral("canAdd"), this, [this] { update(); });
+    // A photo is taken only where a drop would be.
+    const auto puedeAgregar = [this] {
+        elegirFotoAccion_->setEnabled(matrizDeFoto_ && matrizDeFoto_->canAdd());
+        update();
+    };
+    kit::controllers::observe(matrizDeFoto_, QStringLiteral("canAdd"), this, puedeAgregar);
+    puedeAgregar();
     recargarFoto();
 }
 
@@ -79,6 +94,7 @@ int KRMCargador::ladoEnPixeles() const {
 
 void KRMCargador::recargarFoto() {
     escalaCargada_ = devicePixelRatioF();
+    muestraFoto_ = false;
     KRMMO* registro = primerRegistro(matrizDeFoto_);
     if (!registro) {
         setImagenCG(ajustada(conTema([](const KRMTema& tema) { return tema.noItem(); })));
@@ -100,9 +116,11 @@ void KRMCargador::cargarFotoDesdeURL(const QUrl& url) {
     if (imagen.isNull()) return ponerFotoVacia();
     imagen.setDevicePixelRatio(devicePixelRatioF());
     setImagenCG(imagen);
+    muestraFoto_ = true;
 }
 
 void KRMCargador::ponerFotoVacia() {
+    muestraFoto_ = false;
     setImagenCG(ajustada(conTema([](const KRMTema& tema) { return tema.noFotoDrag(); })));
 }
 
@@ -179,10 +197,13 @@ bool KRMCargador::performDragOperation(const QMimeData* data, bool sobreElCargad
     if (!primerRegistro(matrizDeFoto_) || !sobreElCargador) agregarRegistro();
     KRMMO* registro = primerRegistro(matrizDeFoto_);
     if (!registro) return false;
-    const bool importada = registro->importarImagenOriginalWithPasteboard(data);
+    kit::Error error;
+    const bool importada = registro->importarImagenOriginalWithPasteboard(data, &error);
     // The photo files are already on disk: the record's adjustments must reach the store with them.
     if (importada)
         if (KRMDelegado* delegado = KRMDelegado::delegado()) delegado->saveAction();
+    // A photo that could not be written (a full disk) is said, never dropped in silence.
+    if (!importada && error.isSet()) kit::ui::presentError(error, window());
     return importada;
 }
 
@@ -222,12 +243,33 @@ void KRMCargador::dropEvent(QDropEvent* event) {
 
 void KRMCargador::mousePressEvent(QMouseEvent*) {}
 
+// An empty well has no photo to edit: a double click chooses one.
 void KRMCargador::mouseDoubleClickEvent(QMouseEvent*) {
-    if (primerRegistro(matrizDeFoto_) && !imagenCG_.isNull()) abrirEditor(this);
+    if (primerRegistro(matrizDeFoto_) && muestraFoto_)
+        abrirEditor(this);
+    else
+        elegirFoto();
 }
 
 // The delegate's editor answers the request (connected when the well is made).
 void KRMCargador::abrirEditor(QObject* sender) {
     if (imagenCG_.isNull() || !matrizDeFoto_) return;
     emit edicionPedida(matrizDeFoto_, sender);
+}
+
+void KRMCargador::elegirFoto() {
+    if (!matrizDeFoto_ || !matrizDeFoto_->canAdd()) return;
+    kit::ui::OpenPanelOptions opciones;
+    opciones.title = tr("Choose Photo");
+    opciones.nameFilters = {tr("Pictures (%1)").arg(kit::image::decodableNamePatterns().join(u' '))};
+    const QStringList elegidas = kit::ui::openPanel(opciones, window());
+    if (elegidas.isEmpty()) return;
+
+    // A damaged or unreadable file says why, where a drop would only be refused.
+    kit::Error error;
+    if (kit::image::decodeBounded(elegidas.first(), 64, &error).isNull())
+        return kit::ui::presentError(error, window());
+    QMimeData datos;
+    datos.setUrls({QUrl::fromLocalFile(elegidas.first())});
+    if (prepareForDragOperation(&datos)) performDragOperation(&datos, true);
 }

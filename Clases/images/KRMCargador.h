@@ -8,12 +8,14 @@
 
 class KRMCargadorDelegadoProtocolo;
 class KRMContrladorMatrizConFotos;
+class QAction;
 class QMimeData;
 
 // The photo well: shows the mid-size photo of the record selected in its array controller (a drop
 // placeholder when the record has none, the "NoItem" picture dimmed when nothing is selected),
 // takes a dragged picture as that record's new photo (adding a record first when nothing is
-// selected), and asks for the photo editor on a double click.
+// selected), and asks for the photo editor on a double click. "Choose Photo…" (its context menu, or
+// a double click while it shows no photo) takes a picture file as a drop would.
 class KRMCargador : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +49,10 @@ public:
     bool performDragOperation(const QMimeData* data, bool sobreElCargador);
 
     virtual void abrirEditor(QObject* sender);
+    // Opens a file chooser of the pictures that can be read and takes the chosen one as a drop on
+    // the well.
+    void elegirFoto();
+    QAction* elegirFotoAccion() const { return elegirFotoAccion_; }
 
 signals:
     // The photo editor should open on the controller's first selected record.
@@ -72,6 +78,8 @@ private:
     double opacidad_ = 1.0;
     bool highlight_ = false;
     bool observando_ = false;
+    bool muestraFoto_ = false; // the selected record's own photo, not a placeholder
+    QAction* elegirFotoAccion_ = nullptr;
     double escalaCargada_ = 0;
     // A resize reloads once it settles, as a live resize reloads at its end.
     QTimer finDeResize_;

@@ -299,6 +299,8 @@ void KRMEditorWCtr::controlTextDidChange(QLineEdit* campo) {
 
 void KRMEditorWCtr::exportarImagen() {
     if (imagenFinalCI.isNull()) return;
+    // The proposed name is the record's name as typed so far.
+    if (matrizDeFoto && !matrizDeFoto->commitEditing()) return;
     // The scale, in single precision as typed, and the working image scaled by it.
     const float porcentaje = kit::ui::floatValue(porcentajeTalleTxt->text());
     const double escala = double(porcentaje / 100.0f);
@@ -362,7 +364,20 @@ void KRMEditorWCtr::saveImageToPath(bool aceptado, const kit::ui::ImageSaveOptio
         return;
     }
     if (ruta.isEmpty()) return;
+    // The name says the format: "x.png" written as JPEG becomes "x.jpg". The panel asked about
+    // replacing the name it was given, so a file of the new name is asked about here.
+    const QString archivo = opciones.pathForFormat(ruta);
+    if (archivo != ruta && QFileInfo::exists(archivo)) {
+        const int boton = kit::ui::runAlert(
+            {tr("“%1” already exists. Do you want to replace it?").arg(QFileInfo(archivo).fileName()),
+             tr("A file with the same name already exists. Replacing it will overwrite its current "
+                "contents."),
+             {tr("Replace"), tr("Cancel")},
+             kit::ui::Alert::Style::Warning},
+            window());
+        if (boton != 0) return;
+    }
     kit::Error error;
-    if (!kit::image::writeImage(imagen, ruta, opciones.imageProperties(), &error))
+    if (!kit::image::writeImage(imagen, archivo, opciones.imageProperties(), &error))
         kit::ui::presentError(error, window());
 }

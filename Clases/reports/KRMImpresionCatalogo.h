@@ -19,7 +19,7 @@ void imprimirListaPrecios(KRMContrladorMatrizConFotos* matrizColecciones,
                           KRMContrladorMatrizConFotos* matrizObras, bool soloDisponibles, QWidget* ventana);
 // The card of the first selected artwork of `matrizObras`.
 void imprimirTarjeta(KRMContrladorMatrizConFotos* matrizObras, QWidget* ventana);
-// The print sequence of any report.
+// The print sequence of any report, once what is being typed is committed.
 void imprimir(const std::shared_ptr<QOREditorialCtr>& editorial, QWidget* ventana);
 
 } // namespace KRMImpresionCatalogo

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -63,6 +64,8 @@ void KRMConsolaWCtr::connectForm() {
     prensaBtn = ui.prensaBtn;
     contratosBtn = ui.contratosBtn;
     ventasBtn = ui.ventasBtn;
+
+    connect(pila, &QStackedWidget::currentChanged, this, &KRMConsolaWCtr::medirSoloSeccionVisible);
 
     const Boton botones[] = {
         {obrasBtn, "Obras", &KRMConsolaWCtr::mostrarObras},
@@ -171,9 +174,37 @@ void KRMConsolaWCtr::mostrarSeccion(const QString& titulo, kit::ui::ViewControll
     if (barraInstalada_) ventana->removeToolBar(barraInstalada_);
     barraInstalada_ = controlador->toolbar();
     if (barraInstalada_) {
+        // One height for every section's toolbar, so the sidebar below it never moves.
+        barraInstalada_->setFixedHeight(alturaBarra());
         ventana->addToolBar(barraInstalada_);
         barraInstalada_->show();
     }
+}
+
+// The stack asks for the room of the section it shows only, so a larger section shown before leaves
+// no scroll bars behind. The stack scrolls within the window when the user makes the window smaller
+// than the section: switching sections never resizes the window.
+void KRMConsolaWCtr::medirSoloSeccionVisible() {
+    for (int i = 0; i < pila->count(); ++i) {
+        QWidget* pagina = pila->widget(i);
+        const bool visible = pagina == pila->currentWidget();
+        const QSizePolicy::Policy politica = visible ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        pagina->setSizePolicy(politica, politica);
+    }
+}
+
+// The height of the tallest toolbar the sections have: icons with their text under them.
+int KRMConsolaWCtr::alturaBarra() {
+    if (alturaBarra_ == 0) {
+        QToolBar muestra;
+        muestra.setIconSize(QSize(28, 28));
+        muestra.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        QPixmap icono(28, 28);
+        icono.fill(Qt::transparent);
+        muestra.addAction(QIcon(icono), QStringLiteral("Add"));
+        alturaBarra_ = muestra.sizeHint().height();
+    }
+    return alturaBarra_;
 }
 
 // A section's button carries the section's title; the museum has none, so none is lit for it.

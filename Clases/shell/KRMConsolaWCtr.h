@@ -80,6 +80,8 @@ private:
     KRMSeccionVCtr* seccion(std::unique_ptr<KRMSeccionVCtr>& campo, const char* nombreNib);
     void mostrarSeccion(const QString& titulo, kit::ui::ViewController* controlador);
     void iluminarBoton(const QString& titulo);
+    void medirSoloSeccionVisible();
+    int alturaBarra();
 
     std::unique_ptr<KRMSeccionVCtr> obrasVCtr_, coleccionesVCtr_, concursosVCtr_, muestrasVCtr_, prensaVCtr_,
         contratosVCtr_;
@@ -89,4 +91,5 @@ private:
     QPointer<QToolBar> barraInstalada_;
     QPointer<QLabel> cargandoLb_;
     QPointer<QWidget> seccionAntesDeCargar_;
+    int alturaBarra_ = 0;
 };

@@ -58,10 +58,10 @@ qint64 KRMDelegado::nuevoPunteroObras() {
     return siguientePuntero(QStringLiteral("punteroObras"));
 }
 
-void KRMDelegado::asegurarPunteroFotos() {
+void KRMDelegado::asegurarPunteroFotos(qint64 minimo) {
     kit::data::Object* configuracion = registroConfiguracion();
     if (!configuracion) return;
-    qint64 mayor = 0;
+    qint64 mayor = minimo;
     kit::data::Context* contexto = managedObjectContext();
     for (const auto& entidad : contexto->model().entities())
         for (kit::data::Object* objeto : contexto->objects(entidad->name))

@@ -1,6 +1,7 @@
 // The store stack of the application's delegate: data folder, model, store and context, and saving.
 #include "shell/KRMDelegado.h"
 #include "shell/KRMErrorGuardado.h"
+#include "store/KRMResguardo.h"
 
 #include "kit/ui/Application.h"
 #include "kit/ui/Panels.h"
@@ -82,11 +83,19 @@ bool KRMDelegado::crearCoordinador() {
 
     managedObjectContext_ = std::make_unique<kit::data::Context>(managedObjectModel());
     managedObjectContext_->setUndoManager(new kit::undo::UndoManager);
+    connect(managedObjectContext_.get(), &kit::data::Context::didSave, this,
+            [] { KRMResguardo::guardado(); });
 
     kit::Error error;
     // The records are read once the console shows (KRMInicialDB::mostrarConsola), or at their first use.
     const QString almacen = carpeta + QLatin1Char('/') + QLatin1String(kNombreAlmacen);
-    if (!managedObjectContext_->addStoreLoadingLater(almacen, &error)) {
+    bool abierto = managedObjectContext_->addStoreLoadingLater(almacen, &error);
+    if (!abierto && !carpetaEsArchivo && error.domain == QLatin1String(kit::data::Store::errorDomain) &&
+        error.code == kit::data::Store::ForeignLog) {
+        if (!ofrecerAbrirSinRegistro(almacen)) kit::ui::Application::endImmediately(EXIT_FAILURE);
+        abierto = managedObjectContext_->addStoreLoadingLater(almacen, &error);
+    }
+    if (!abierto) {
         // A store that cannot be opened need not lock its user out: it can be kept aside whole.
         if (carpetaEsArchivo) terminarConError(error);
         // The alert has said what is wrong; quitting ends here.
@@ -102,6 +111,15 @@ bool KRMDelegado::crearCoordinador() {
         alerta.buttons = {tr("Quit")};
         kit::ui::runAlert(alerta);
         kit::ui::Application::endImmediately(EXIT_FAILURE);
+    }
+    if (!carpetaEsArchivo && managedObjectContext_->store()->rebuiltIndexes()) {
+        kit::ui::Alert alerta;
+        alerta.style = kit::ui::Alert::Style::Informational;
+        alerta.messageText = tr("Quirelo has repaired your saved data.");
+        alerta.informativeText =
+            tr("Some of the indexes Quirelo uses to find your records were damaged. They have been "
+               "rebuilt from the records themselves; the records were not changed.");
+        kit::ui::runAlert(alerta);
     }
     if (carpetaEsArchivo) {
         error = {};
@@ -148,11 +166,11 @@ bool KRMDelegado::ofrecerAlmacenNuevo(const QString& almacen, const kit::Error& 
     } else {
         que = error.description;
     }
-    // SQLite's own words follow for whoever is asked to help; an empty file needs none.
+    // SQLite's own words, which may run to many lines, wait behind "Show Details" for whoever is
+    // asked to help; an empty file needs none.
     const QString detalle = error.reason.isEmpty() ? error.description : error.reason;
     alerta.informativeText = que;
-    if (!(hayArchivo && info.size() == 0) && detalle != que)
-        alerta.informativeText += QStringLiteral("\n\n") + detalle;
+    if (!(hayArchivo && info.size() == 0) && detalle != que) alerta.detailedText = detalle;
     alerta.buttons = {tr("Quit")};
     const QString apartado = nombreApartado(almacen);
     if (apartable) {
@@ -168,7 +186,7 @@ bool KRMDelegado::ofrecerAlmacenNuevo(const QString& almacen, const kit::Error& 
     // The file, its log and its photos move together, so that they can still be opened as one; a
     // log left behind would be read into the new store.
     QList<QPair<QString, QString>> movidos;
-    for (const char* lado : {"", "-wal", "-shm", "-journal"}) {
+    for (const char* lado : {"", "-wal", "-shm", "-journal", "-writer"}) {
         const QString desde = almacen + QLatin1String(lado);
         if (!QFileInfo::exists(desde)) continue;
         if (!QFile::rename(desde, apartado + QLatin1String(lado))) {
@@ -190,6 +208,36 @@ bool KRMDelegado::ofrecerAlmacenNuevo(const QString& almacen, const kit::Error& 
     return true;
 }
 
+bool KRMDelegado::ofrecerAbrirSinRegistro(const QString& almacen) {
+    const QString apartado = nombreApartado(almacen) + QStringLiteral("-wal");
+    kit::ui::Alert alerta;
+    alerta.style = kit::ui::Alert::Style::Critical;
+    alerta.messageText = tr("Your saved data has a log of changes beside it that is not its own.");
+    alerta.informativeText =
+        tr("Quirelo closed your saved data properly the last time, so the log “%1” beside it comes from "
+           "elsewhere, perhaps from an older copy of the file. Reading it would mix that copy's changes "
+           "into your records.\n\nYou can open your saved data without the log, which is kept, moved "
+           "aside as “%2” in the same folder, or quit.")
+            .arg(QFileInfo(almacen).fileName() + QStringLiteral("-wal"), QFileInfo(apartado).fileName());
+    alerta.buttons = {tr("Quit"), tr("Open Without the Log")};
+    if (kit::ui::runAlert(alerta) != 1) return false;
+
+    if (!QFile::rename(almacen + QStringLiteral("-wal"), apartado)) {
+        kit::Error fallo;
+        fallo.domain = QStringLiteral("KRMDelegado");
+        fallo.code = 2;
+        fallo.description = tr("The log could not be moved aside.");
+        fallo.reason = tr("Your saved data and the log are left as they were, in “%1”.")
+                           .arg(QFileInfo(almacen).absolutePath());
+        kit::ui::presentError(fallo);
+        return false;
+    }
+    // The log's index goes with it: it describes that log, not the file.
+    if (QFileInfo::exists(almacen + QStringLiteral("-shm")))
+        QFile::rename(almacen + QStringLiteral("-shm"), apartado.chopped(4) + QStringLiteral("-shm"));
+    return true;
+}
+
 // "Quirelo (set aside 2026-12-19 08.48.15).krmrdb", with a number when that name is taken.
 QString KRMDelegado::nombreApartado(const QString& almacen) {
     const QFileInfo info(almacen);
@@ -202,6 +250,17 @@ QString KRMDelegado::nombreApartado(const QString& almacen) {
     }
 }
 
+bool KRMDelegado::ofrecerAlmacenNuevoTrasLectura(const kit::Error& error) {
+    const QString almacen =
+        applicationDocumentsDirectory() + QLatin1Char('/') + QLatin1String(kNombreAlmacen);
+    if (!ofrecerAlmacenNuevo(almacen, error)) return false;
+    kit::data::Context* contexto = managedObjectContext();
+    kit::Error fallo;
+    if (!contexto->replaceStoreLoadingLater(almacen, &fallo) || !contexto->loadStore(&fallo))
+        terminarConError(fallo);
+    return true;
+}
+
 void KRMDelegado::terminarConError(const kit::Error& error) {
     kit::ui::presentError(error);
     kit::ui::Application::endImmediately(EXIT_FAILURE);
@@ -211,7 +270,11 @@ void KRMDelegado::saveAction() {
     kit::data::Context* contexto = managedObjectContext();
     if (!contexto->commitEditing())
         kit::ui::systemLog(QStringLiteral("KRMDelegado unable to commit editing before saving"));
-    if (!contexto->hasChanges()) return;
+    // Nothing to write, but the photo files as they stand are what the user chose to keep.
+    if (!contexto->hasChanges()) {
+        KRMResguardo::guardado();
+        return;
+    }
     kit::Error error;
     if (!contexto->save(&error)) KRMErrorGuardado::presentar(error, applicationSupportFolder());
 }

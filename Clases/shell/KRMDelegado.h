@@ -96,9 +96,9 @@ public:
     KRMContactoMO* registroSoyYo() const;
     qint64 nuevoPunteroFotos() override;
     qint64 nuevoPunteroObras() override;
-    // The photo counter is made at least the largest record number in the store, so that no new
-    // record shares the photo files of an existing one.
-    void asegurarPunteroFotos();
+    // The photo counter is made at least the largest record number in the store and `minimo`, so
+    // that no new record shares the photo files of an existing one.
+    void asegurarPunteroFotos(qint64 minimo = 0);
     qint64 nuevoPunteroUndoImagenes() override;
     qint64 punteroUndoImagenes() const { return punteroUndoImagenes_; }
     void setPunteroUndoImagenes(qint64 puntero) { punteroUndoImagenes_ = puntero; }
@@ -111,6 +111,9 @@ public:
     kit::data::Context* managedObjectContext();
     void saveAction();
     kit::undo::UndoManager* windowWillReturnUndoManager();
+    // The records of the store could not be read: the user quits, or moves the store aside (as
+    // when it cannot be opened) and goes on with a new, empty one, read already. True then.
+    bool ofrecerAlmacenNuevoTrasLectura(const kit::Error& error);
 
     QImage imagenNoFoto() const override;
 
@@ -147,6 +150,9 @@ private:
     // it aside (kept, never deleted) for a new one. True when it was moved; false when the user
     // quits or the move failed (also said).
     bool ofrecerAlmacenNuevo(const QString& almacen, const kit::Error& error);
+    // A log that is not the store's own lies beside it: the user opens the store without it (the log
+    // is moved aside, kept) or quits. True when the log was moved aside.
+    bool ofrecerAbrirSinRegistro(const QString& almacen);
     static QString nombreApartado(const QString& almacen);
 
     QPointer<KRMContrladorMatrizConFotos> matrizConfiguracion_;

@@ -66,7 +66,10 @@ kit::ui::Alert KRMErrorGuardado::alerta(const kit::Error& error, const QString& 
     alerta.detailedText = error.reason;
     if (const Causa* causa = causaDe(error.reason)) {
         alerta.messageText = tr(causa->porque);
-        alerta.informativeText = tr(causa->remedio).arg(QDir::toNativeSeparators(carpetaDatos));
+        const QString remedio = tr(causa->remedio);
+        alerta.informativeText = remedio.contains(QLatin1String("%1"))
+                                     ? remedio.arg(QDir::toNativeSeparators(carpetaDatos))
+                                     : remedio;
     } else {
         // The changes stay in the program, so another try may well succeed.
         alerta.informativeText = tr("Your changes are still here. Try saving again.");

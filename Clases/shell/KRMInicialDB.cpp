@@ -26,13 +26,16 @@ void imprimir(const char* linea) {
     kit::writeDiagnostic(QString::fromLatin1(linea));
 }
 
-// Reads the graph of the store; a store that cannot be read ends the program as one that cannot be
-// opened does.
-void leerRegistros(kit::data::Context* contexto) {
+// Reads the graph of the store. A store that cannot be read is offered, as one that cannot be
+// opened is, to be moved aside for a new one: false when that happened (the new store is read).
+// Quitting ends the program.
+bool leerRegistros(kit::data::Context* contexto) {
     kit::Error error;
-    if (contexto->loadStore(&error)) return;
-    kit::ui::presentError(error);
+    if (contexto->loadStore(&error)) return true;
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (delegado && delegado->ofrecerAlmacenNuevoTrasLectura(error)) return false;
     kit::ui::Application::endImmediately(EXIT_FAILURE);
+    return false;
 }
 
 } // namespace
@@ -51,13 +54,16 @@ void KRMInicialDB::iniciarAplicacion() {
     KRMDelegado* delegado = KRMDelegado::delegado();
     kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
     if (matrizConfiguracion && contexto && contexto->isLoadPending()) {
+        // A store moved aside for a new one goes on below as a first run.
         if (contexto->storedCount(QStringLiteral("Configuracion")) > 0) {
-            mostrarConsola();
-            repararRegistros(true);
-            contexto->setUndoManager(new kit::undo::UndoManager);
-            return;
+            if (mostrarConsola()) {
+                repararRegistros(true);
+                contexto->setUndoManager(new kit::undo::UndoManager);
+                return;
+            }
+        } else {
+            leerRegistros(contexto);
         }
-        leerRegistros(contexto);
     }
 
     kit::Error error;
@@ -72,6 +78,12 @@ void KRMInicialDB::iniciarAplicacion() {
     bool hayConfiguracion = false;
     for (kit::data::Object* registro : matrizConfiguracion->arrangedObjects())
         hayConfiguracion = hayConfiguracion || dynamic_cast<KRMConfiguracionMO*>(registro);
+    // A store that holds records is no first run, whatever became of its settings: the welcome's
+    // seeding would add a second studio to it.
+    if (!hayConfiguracion && contexto && tieneRegistros(*contexto)) {
+        reponerConfiguracion();
+        hayConfiguracion = true;
+    }
     repararRegistros(hayConfiguracion);
     if (hayConfiguracion)
         mostrarConsola();
@@ -101,23 +113,45 @@ void KRMInicialDB::crearDirectorios() {
         imprimir("No pudo crear el directorio de Imagenes");
 }
 
-// Photo files that a run put aside for a deletion it never saved come back to their records; the
-// backups of this run take numbers past those left in the folder, never their names.
-void KRMInicialDB::recuperarFotos() {
+// Once the records are read: what a run that ended badly may have left behind is put right. Every
+// record's photo files are those of its last save again; the backups of this run take numbers past
+// those left in the folder, and new records take numbers past every photo file found, so that none
+// shows another's photo.
+void KRMInicialDB::repararRegistros(bool hayConfiguracion) {
     KRMDelegado* delegado = KRMDelegado::delegado();
     if (!delegado) return;
-    const qint64 mayor = KRMResguardo::recuperarFotos(*delegado->managedObjectContext());
-    delegado->setPunteroUndoImagenes(std::max(delegado->punteroUndoImagenes(), mayor));
-}
-
-// Once the records are read: what a run that ended badly may have left behind is put right.
-void KRMInicialDB::repararRegistros(bool hayConfiguracion) {
-    recuperarFotos();
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado || !hayConfiguracion) return;
-    delegado->asegurarPunteroFotos();
+    const KRMResguardo::Recuperacion recuperacion =
+        KRMResguardo::recuperarFotos(*delegado->managedObjectContext());
+    delegado->setPunteroUndoImagenes(std::max(delegado->punteroUndoImagenes(), recuperacion.mayorResguardo));
+    if (!hayConfiguracion) return;
+    delegado->asegurarPunteroFotos(recuperacion.mayorFoto);
     // A repair, not a step of the user's: it is never offered for undo.
     delegado->managedObjectContext()->processPendingChanges();
+}
+
+bool KRMInicialDB::tieneRegistros(const kit::data::Context& contexto) {
+    for (const auto& entidad : contexto.model().entities())
+        if (entidad->name != QLatin1String("Configuracion") && !contexto.objects(entidad->name).isEmpty())
+            return true;
+    return false;
+}
+
+// A new settings record in place of the lost one, with counters past what the records hold, saved
+// at once. The own contact is not guessed: the link is left for the user to make.
+void KRMInicialDB::reponerConfiguracion() {
+    KRMDelegado* delegado = KRMDelegado::delegado();
+    if (!delegado) return;
+    kit::data::Context* contexto = delegado->managedObjectContext();
+    kit::data::Object* configuracion = insertar("Configuracion");
+    matrizConfiguracion->addObject(configuracion);
+    matrizConfiguracion->setSelectionIndex(0);
+    qint64 mayorObra = 0;
+    for (kit::data::Object* obra : contexto->objects(QStringLiteral("Obras")))
+        mayorObra = std::max(mayorObra, obra->value("codigoNumerico").toLongLong());
+    configuracion->setValue("punteroObras", mayorObra);
+    delegado->asegurarPunteroFotos();
+    imprimir("No habia registro de configuracion: se creo uno nuevo");
+    delegado->saveAction();
 }
 
 void KRMInicialDB::mostrarBienvenida() {
@@ -126,7 +160,7 @@ void KRMInicialDB::mostrarBienvenida() {
     bienvenidaWCtr_->showWindow();
 }
 
-void KRMInicialDB::mostrarConsola() {
+bool KRMInicialDB::mostrarConsola() {
     const std::pair<kit::controllers::ArrayController*, const char*> orden[] = {
         {matrizContactosMae, "nombreCompleto"},
         {matrizObrasMae, "nombre"},
@@ -140,7 +174,7 @@ void KRMInicialDB::mostrarConsola() {
         if (matriz) matriz->setSortDescriptors({kit::data::SortDescriptor{QString::fromLatin1(clave), true}});
 
     KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado) return;
+    if (!delegado) return true;
     kit::data::Context* contexto = delegado->managedObjectContext();
     if (kit::undo::UndoManager* deshacer = contexto->undoManager()) deshacer->removeAllActions();
     // The console shows, and says it is reading, before the records are read.
@@ -148,10 +182,13 @@ void KRMInicialDB::mostrarConsola() {
     const bool leer = contexto->isLoadPending();
     if (leer) consola->setCargando(true);
     consola->showWindow();
-    if (!leer) return;
+    if (!leer) return true;
     consola->esperarPrimeraPintura();
-    leerRegistros(contexto);
+    const bool leidos = leerRegistros(contexto);
     consola->setCargando(false);
+    // The new store has no settings yet: the welcome comes first.
+    if (!leidos) consola->window()->hide();
+    return leidos;
 }
 
 kit::data::Object* KRMInicialDB::insertar(const QString& entidad) {

@@ -22,7 +22,9 @@ public:
 
     void iniciarAplicacion();
     void mostrarBienvenida();
-    void mostrarConsola();
+    // False when the store's records could not be read and it was moved aside for a new one: the
+    // console is hidden again.
+    bool mostrarConsola();
     void cargarDatosIniciales(bool esArtista, bool esGaleria);
 
     // Outlets to the application-wide controllers and the address-book objects.
@@ -44,8 +46,9 @@ public:
 private:
     qint64 contarLanzamiento();
     void crearDirectorios();
-    void recuperarFotos();
     void repararRegistros(bool hayConfiguracion);
+    static bool tieneRegistros(const kit::data::Context& contexto);
+    void reponerConfiguracion();
     kit::data::Object* insertar(const QString& entidad);
     void sembrarLista(kit::controllers::ArrayController* matriz, const QString& entidad,
                       const QStringList& nombres);

@@ -1,6 +1,7 @@
 #include "shell/KRMPreferenciasWCtr.h"
 
 #include "format/KRMFormatoMoneda.h"
+#include "format/KRMFormatoPorcentaje.h"
 #include "shell/KRMDelegado.h"
 #include "store/KRMContrladorMatrizConFotos.h"
 
@@ -226,12 +227,13 @@ void KRMPreferenciasWCtr::enlazarTablas() {
 
     Column porDefecto = columna(tr("Default"), QStringLiteral("default"));
     porDefecto.checkBox = true;
-    kit::bind::table(ui.impuestosTV, matrizTipoImpuestosMae,
-                     {columna(tr("Name"), QStringLiteral("nombre")),
-                      columnaNumerica(tr("Rate"), QStringLiteral("tasa"), formatoDecimal(4)),
-                      columnaNumerica(tr("Fixed amount"), QStringLiteral("importe_fijo"),
-                                      std::make_shared<KRMFormatoMoneda>()),
-                      porDefecto});
+    kit::bind::table(
+        ui.impuestosTV, matrizTipoImpuestosMae,
+        {columna(tr("Name"), QStringLiteral("nombre")),
+         columnaNumerica(tr("Rate"), QStringLiteral("tasa"), std::make_shared<KRMFormatoPorcentaje>()),
+         columnaNumerica(tr("Fixed amount"), QStringLiteral("importe_fijo"),
+                         std::make_shared<KRMFormatoMoneda>()),
+         porDefecto});
 
     kit::bind::table(ui.fletesTV, matrizFletesMae,
                      {columna(tr("Name"), QStringLiteral("nombre")),

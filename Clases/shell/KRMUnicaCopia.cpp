@@ -45,6 +45,24 @@ std::unique_ptr<KRMUnicaCopia> KRMUnicaCopia::tomar(KRMDelegado& delegado) {
             connect(&unica->servidor_, &QLocalServer::newConnection, unica.get(), &KRMUnicaCopia::atender);
         return unica;
     }
+    // Only a lock that another process holds means another copy: a lock file that cannot be made
+    // says what keeps the data folder from being written.
+    if (unica->candado_.error() != QLockFile::LockFailedError) {
+        kit::ui::Alert alerta;
+        alerta.style = kit::ui::Alert::Style::Critical;
+        alerta.messageText = tr("Quirelo cannot open your saved data.");
+        alerta.informativeText =
+            unica->candado_.error() == QLockFile::PermissionError
+                ? tr("The folder “%1” cannot be written to. Check who may write there, then open Quirelo "
+                     "again.")
+                      .arg(QDir::toNativeSeparators(carpeta))
+                : tr("Nothing can be written in the folder “%1”: the disk that holds it may be full. Make "
+                     "room on it, then open Quirelo again.")
+                      .arg(QDir::toNativeSeparators(carpeta));
+        alerta.buttons = {tr("Quit")};
+        kit::ui::runAlert(alerta);
+        return nullptr;
+    }
 
     QLocalSocket socket;
     socket.connectToServer(nombreDelSocket());

@@ -15,7 +15,8 @@ class KRMUnicaCopia : public QObject {
     Q_OBJECT
 public:
     // The running copy's guard, which brings `delegado`'s window forward when another launch asks;
-    // null when another copy runs (it has been asked to come to the front).
+    // null when another copy runs (it has been asked to come to the front), or when the data folder
+    // cannot be written (the user has been told why).
     static std::unique_ptr<KRMUnicaCopia> tomar(KRMDelegado& delegado);
     ~KRMUnicaCopia() override;
 

@@ -90,6 +90,7 @@ void KRMContrladorMatrizConFotos::prepararRedoImagenDe(const QString& respaldo, 
     // A file standing in the place is never removed for the backup; when the photo never left (its
     // move failed), it is the photo itself.
     if (respaldo.isEmpty() || !KRMResguardo::existe(respaldo)) return;
+    KRMResguardo::anotarVuelta(respaldo, hasta);
     KRMResguardo::mover(respaldo, hasta, "No pudo hacer redo de borrar la imagen",
                         "No pudo mover la imagen en un redo de borrar");
 }

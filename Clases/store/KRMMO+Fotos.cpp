@@ -61,6 +61,21 @@ kit::Error sinResguardo(const QString& motivo) {
     return {QStringLiteral("KRMResguardo"), 1, QStringLiteral("The photo could not be replaced."), motivo};
 }
 
+QString sinImportar() {
+    return QStringLiteral("The photo could not be imported.");
+}
+
+// Why a copy failed, in words. A copy cut short is told as an input/output error, and a full disk
+// is its usual cause.
+kit::Error sinCopia(const std::error_code& fallo) {
+    const bool lleno = fallo == std::errc::no_space_on_device || fallo == std::errc::file_too_large ||
+                       fallo == std::errc::io_error;
+    return {kit::image::errorDomain, int(kit::image::ErrorCode::CannotWrite), sinImportar(),
+            lleno ? QStringLiteral("It could not be written in full: the disk may be full. Make room on it, "
+                                   "then try again.")
+                  : QString::fromStdString(fallo.message())};
+}
+
 kit::Error sinImagen() {
     return {kit::image::errorDomain,
             int(kit::image::ErrorCode::NotAnImage),
@@ -142,6 +157,9 @@ bool KRMMO::importarArchivo(const QString& origen, kit::Error* error) {
         if (!std::filesystem::copy_file(QFile::encodeName(origen).toStdString(),
                                         QFile::encodeName(nuevo).toStdString(), fallo)) {
             imprimir("No pudo copiar item en KRMMO");
+            // A copy cut short (a full disk) leaves nothing behind; the photo stays as it was.
+            QFile::remove(nuevo);
+            kit::setError(error, sinCopia(fallo));
             return false;
         }
         if (!colocarOriginal(nuevo, destino, "No pudo copiar item en KRMMO", error)) return false;
@@ -165,7 +183,11 @@ bool KRMMO::grabarOriginal(const QImage& imagen, const QVariantMap& filtro, kit:
     if (!destino.isEmpty()) {
         // Encoded beside the photo first, so that a failure leaves the old photo in place.
         const QString nuevo = destino + QStringLiteral(".nuevo");
-        if (!kit::image::writeJpeg(imagen, nuevo, 0.9)) return false;
+        kit::Error escritura;
+        if (!kit::image::writeJpeg(imagen, nuevo, 0.9, &escritura)) {
+            kit::setError(error, {escritura.domain, escritura.code, sinImportar(), escritura.reason});
+            return false;
+        }
         if (!colocarOriginal(nuevo, destino, nullptr, error)) return false;
         escrita = true;
     }
@@ -254,7 +276,8 @@ bool KRMMO::apartar(const QStringList& rutas, kit::Error* error) {
         if (ruta.isEmpty()) continue;
         const QString respaldo =
             KRMResguardo::ruta(carpeta, entorno->nuevoPunteroUndoImagenes(), QFileInfo(ruta).suffix());
-        if (KRMResguardo::existe(ruta)) KRMResguardo::anotar(respaldo, ruta);
+        // Also a place that holds nothing is noted: a new file comes to it after this.
+        KRMResguardo::anotar(KRMResguardo::existe(ruta) ? respaldo : QString(), ruta);
         if (!KRMResguardo::mover(ruta, respaldo, "No pudo borrar la imagen respaldo en KRMCargador",
                                  "No pudo mover la imagenActiva a imagenRespaldo en KRMCargador")) {
             for (const auto& [lugar, hecho] : std::as_const(movidos))
@@ -291,10 +314,11 @@ void KRMMO::undearMoverImagenDe(const QUrl& respaldo, const QUrl& hasta, const Q
         imprimir("No pudo remover una RutaHasta Imagen en KRMCargador");
         return;
     }
+    // Without a backup the step goes back to no photo.
     const QString origen = respaldo.toLocalFile();
-    if (!KRMResguardo::existe(origen))
-        KRMResguardo::anotarVacio(hasta.toLocalFile()); // back to no photo: nothing to bring back later
-    else if (!QFile::rename(origen, hasta.toLocalFile()))
-        imprimir("No pudo mover imagen en KRMCargador");
+    if (KRMResguardo::existe(origen)) {
+        KRMResguardo::anotarVuelta(origen, hasta.toLocalFile());
+        if (!QFile::rename(origen, hasta.toLocalFile())) imprimir("No pudo mover imagen en KRMCargador");
+    }
     subirVersionImagen();
 }

@@ -1,5 +1,7 @@
 #include "store/KRMOperacionDetMO.h"
 
+#include "format/KRMMoneda.h"
+
 #include "kit/data/Context.h"
 #include "kit/data/Predicate.h"
 #include "kit/undo/UndoManager.h"
@@ -62,10 +64,10 @@ KRMOperacionDetMO::KeyDependencies KRMOperacionDetMO::keyDependencies() const {
     return dependencias;
 }
 
-double KRMOperacionDetMO::importe() const {
+kit::data::Decimal KRMOperacionDetMO::importeExacto() const {
     // Absent values read as 0.
-    return Object::value("precio").toDouble() * Object::value("cantidad").toDouble() -
-           Object::value("descuento").toDouble();
+    const auto valor = [this](const char* clave) { return KRMMoneda::decimal(Object::value(clave)); };
+    return KRMMoneda::redondear(valor("precio") * valor("cantidad") - valor("descuento"));
 }
 
 void KRMOperacionDetMO::asignarValorYActualizar(const QString& atributo, const QVariant& valor) {

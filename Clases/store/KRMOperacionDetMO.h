@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/data/Decimal.h"
 #include "kit/data/Object.h"
 
 // One line of a sale document. Its setter keys write the line and then tell the artwork, the
@@ -10,8 +11,9 @@ public:
     void setValue(const QString& key, const QVariant& value) override;
     KeyDependencies keyDependencies() const override;
 
-    // Price times quantity, less the line's discount amount.
-    double importe() const;
+    // Price times quantity, less the line's discount amount, to the currency's minor unit.
+    kit::data::Decimal importeExacto() const;
+    double importe() const { return importeExacto().toDouble(); }
 
     // Stores `valor` in the attribute, refreshes the related records and registers the undo step
     // that refreshes them again.

@@ -1,4 +1,5 @@
 #include "store/KRMOperacionEncMO.h"
+#include "format/KRMMoneda.h"
 #include "kit/core/Clock.h"
 
 QString KRMOperacionEncMO::entidad() const {
@@ -31,19 +32,19 @@ void KRMOperacionEncMO::awakeFromInsert() {
     setValue("vencimiento", kit::Clock::now());
 }
 
-double KRMOperacionEncMO::sub_total() const {
+kit::data::Decimal KRMOperacionEncMO::subTotalExacto() const {
     // Absent amounts read as 0.
-    return ((Object::value("neto").toDouble() + Object::value("flete_costo").toDouble()) +
-            Object::value("otros_cargos").toDouble()) -
-           Object::value("descuento").toDouble();
+    const auto importe = [this](const char* clave) { return KRMMoneda::decimal(Object::value(clave)); };
+    return KRMMoneda::redondear(importe("neto") + importe("flete_costo") + importe("otros_cargos") -
+                                importe("descuento"));
 }
 
-double KRMOperacionEncMO::total() const {
-    return sub_total() + Object::value("total_impuestos").toDouble();
+kit::data::Decimal KRMOperacionEncMO::totalExacto() const {
+    return KRMMoneda::redondear(subTotalExacto() + KRMMoneda::decimal(Object::value("total_impuestos")));
 }
 
 kit::data::Decimal KRMOperacionEncMO::saldo() const {
-    return kit::data::Decimal::fromDouble(total() - Object::value("total_pagos").toDouble());
+    return KRMMoneda::redondear(totalExacto() - KRMMoneda::decimal(Object::value("total_pagos")));
 }
 
 bool KRMOperacionEncMO::verificada() const {

@@ -119,33 +119,91 @@ bool KRMResguardo::mover(const QString& desde, const QString& hasta, const char*
     return false;
 }
 
-void KRMResguardo::anotar(const QString& respaldo, const QString& origen) {
-    const QString privada = carpetaPrivada();
+namespace {
+
+// One line of the index: "backup<TAB>place" for a file leaving its place for a backup ("" as the
+// backup when the place held nothing), "<backup<TAB>place" for a backup going back to its place.
+void anotarLinea(const QString& respaldo, const QString& lugar, const char* prefijo) {
+    const QString privada = KRMResguardo::carpetaPrivada();
     if (privada.isEmpty() || (!respaldo.isEmpty() && !respaldo.startsWith(privada + u'/'))) return;
     QFile indice(privada + u'/' + QLatin1String(kIndice));
     if (!indice.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     const QByteArray relativa =
         respaldo.isEmpty() ? QByteArray() : QFile::encodeName(respaldo.mid(privada.size() + 1));
-    indice.write(relativa + '\t' + QFile::encodeName(origen) + '\n');
+    indice.write(prefijo + relativa + '\t' + QFile::encodeName(lugar) + '\n');
 }
 
-void KRMResguardo::anotarVacio(const QString& lugar) {
-    anotar(QString(), lugar);
+// Where the file that each place held at the last save is now, from the moves the index noted
+// since: the place itself, a backup, or nowhere (the place held nothing then). Places the index
+// does not name kept their saved file.
+QHash<QString, QString> guardadasSegunIndice(const QString& privada, const QList<QByteArray>& lineas,
+                                             const QSet<QString>& lugares) {
+    QHash<QString, QString> guardadas;
+    for (const QByteArray& linea : lineas) {
+        const int tab = linea.indexOf('\t');
+        if (tab < 0) continue;
+        const QString lugar = QFile::decodeName(linea.mid(tab + 1));
+        if (!lugares.contains(lugar)) continue;
+        const bool vuelta = linea.startsWith('<');
+        const QString respaldo = respaldoDe(privada, QFile::decodeName(linea.left(tab).mid(vuelta ? 1 : 0)));
+        const auto guardada = guardadas.constFind(lugar);
+        if (vuelta) {
+            if (guardada != guardadas.cend() && !respaldo.isEmpty() && *guardada == respaldo)
+                guardadas.insert(lugar, lugar);
+        } else if (guardada == guardadas.cend() || *guardada == lugar) {
+            // The first move since the save took the saved file (or found the place empty).
+            guardadas.insert(lugar, respaldo);
+        }
+    }
+    return guardadas;
 }
 
-qint64 KRMResguardo::recuperarFotos(kit::data::Context& contexto) {
+// The file goes into the folder of files put aside, under its own name (numbered when taken).
+bool apartarSinGuardar(const QString& privada, const QString& ruta) {
+    const QString carpeta = asegurar(privada + QStringLiteral("/apartadas"), nullptr);
+    if (carpeta.isEmpty()) return false;
+    const QString nombre = QFileInfo(ruta).fileName();
+    QString destino = carpeta + u'/' + nombre;
+    for (int n = 2; KRMResguardo::existe(destino); ++n)
+        destino = carpeta + u'/' + nombre + QStringLiteral(" (%1)").arg(n);
+    if (QFile::rename(ruta, destino)) return true;
+    kit::writeDiagnostic(QStringLiteral("No pudo apartar una foto sin guardar"));
+    return false;
+}
+
+// The record number a photo file's name carries ("krm 12 mid.jpg"), or -1.
+qint64 numeroDeFoto(const QString& nombre) {
+    static const QRegularExpression foto(QStringLiteral("^krm (\\d+) "));
+    const QRegularExpressionMatch encontrado = foto.match(nombre);
+    bool ok = false;
+    const qint64 numero = encontrado.hasMatch() ? encontrado.captured(1).toLongLong(&ok) : -1;
+    return ok ? numero : -1;
+}
+
+} // namespace
+
+void KRMResguardo::anotar(const QString& respaldo, const QString& origen) {
+    anotarLinea(respaldo, origen, "");
+}
+
+void KRMResguardo::anotarVuelta(const QString& respaldo, const QString& lugar) {
+    if (!respaldo.isEmpty()) anotarLinea(respaldo, lugar, "<");
+}
+
+void KRMResguardo::guardado() {
     const QString privada = carpetaPrivada();
-    if (privada.isEmpty()) return 0;
+    if (!privada.isEmpty()) QFile::remove(privada + u'/' + QLatin1String(kIndice));
+}
 
-    // After a run that ended as it should, there is no index and nothing to look for.
-    QFile indice(privada + u'/' + QLatin1String(kIndice));
-    QList<QByteArray> lineas;
-    if (indice.open(QIODevice::ReadOnly)) lineas = indice.readAll().split('\n');
+KRMResguardo::Recuperacion KRMResguardo::recuperarFotos(kit::data::Context& contexto) {
+    Recuperacion recuperacion;
+    KRMEntorno* entorno = KRMEntorno::actual();
+    const QString privada = carpetaPrivada();
+    if (!entorno || privada.isEmpty()) return recuperacion;
 
-    // Only the places of records that exist: the index never leads a file anywhere else.
+    // The places of the records the store holds: the index never leads a file anywhere else.
     QSet<QString> lugares;
     for (const auto& entidad : contexto.model().entities()) {
-        if (lineas.isEmpty()) break;
         for (kit::data::Object* objeto : contexto.objects(entidad->name)) {
             const auto* registro = dynamic_cast<const KRMMO*>(objeto);
             if (!registro) continue;
@@ -155,24 +213,41 @@ qint64 KRMResguardo::recuperarFotos(kit::data::Context& contexto) {
         }
     }
 
-    // Newest first: the last line of a place says what was there last, a file now in a backup or,
-    // after an undo that left it empty, nothing. Older lines of the place no longer count.
-    for (auto linea = lineas.crbegin(); linea != lineas.crend(); ++linea) {
-        const int tab = linea->indexOf('\t');
-        if (tab < 0) continue;
-        const QString lugar = QFile::decodeName(linea->mid(tab + 1));
-        if (!lugares.remove(lugar) || existe(lugar)) continue;
-        const QString respaldo = respaldoDe(privada, QFile::decodeName(linea->left(tab)));
-        if (respaldo.isEmpty() || !existe(respaldo)) continue;
-        if (!QFile::rename(respaldo, lugar))
+    // After a run that saved its last photo change, there is no index and nothing to put back.
+    QFile indice(privada + u'/' + QLatin1String(kIndice));
+    QList<QByteArray> lineas;
+    if (indice.open(QIODevice::ReadOnly)) lineas = indice.readAll().split('\n');
+    indice.close();
+    const QHash<QString, QString> guardadas = guardadasSegunIndice(privada, lineas, lugares);
+    for (auto guardada = guardadas.cbegin(); guardada != guardadas.cend(); ++guardada) {
+        const QString& lugar = guardada.key();
+        const QString& respaldo = guardada.value();
+        if (respaldo == lugar) continue;
+        // A saved file whose backup is gone cannot come back: what stands there now stays.
+        if (!respaldo.isEmpty() && !existe(respaldo)) continue;
+        if (existe(lugar) && !apartarSinGuardar(privada, lugar)) continue;
+        if (!respaldo.isEmpty() && !QFile::rename(respaldo, lugar))
             kit::writeDiagnostic(QStringLiteral("No pudo recuperar una foto de su respaldo"));
     }
+    QFile::remove(indice.fileName());
 
-    const QHash<QString, qint64> quedan = respaldos(privada);
-    qint64 mayor = 0;
-    for (qint64 numero : quedan)
-        mayor = std::max(mayor, numero);
-    return mayor;
+    // Photo files of no record, and the numbers photo files carry, also those put aside before.
+    const QString imagenes = entorno->applicationSupportFolder() + QStringLiteral("/imagenes");
+    for (const QString& carpeta : {imagenes, privada + QStringLiteral("/apartadas")}) {
+        const QStringList nombres = QDir(carpeta).entryList(
+            {QStringLiteral("krm *")}, QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort);
+        for (const QString& nombre : nombres) {
+            const qint64 numero = numeroDeFoto(nombre);
+            if (numero < 0) continue;
+            recuperacion.mayorFoto = std::max(recuperacion.mayorFoto, numero);
+            const QString ruta = carpeta + u'/' + nombre;
+            if (carpeta == imagenes && !lugares.contains(ruta)) apartarSinGuardar(privada, ruta);
+        }
+    }
+
+    for (qint64 numero : respaldos(privada))
+        recuperacion.mayorResguardo = std::max(recuperacion.mayorResguardo, numero);
+    return recuperacion;
 }
 
 void KRMResguardo::vaciar() {

@@ -9,6 +9,7 @@
 #include "kit/data/Decimal.h"
 #include "kit/data/Numbers.h"
 #include "kit/data/Object.h"
+#include "kit/format/DateStyle.h"
 #include "kit/format/ValueTransformer.h"
 #include "kit/ui/Panels.h"
 
@@ -42,9 +43,8 @@ QString plainText(const QVariant& value) {
         return value.value<AttributedText>().string();
     if (value.metaType() == QMetaType::fromType<data::Decimal>())
         return value.value<data::Decimal>().toString();
-    if (value.typeId() == QMetaType::QDateTime)
-        return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
-    if (value.typeId() == QMetaType::QDate) return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+        return mediumDateText(value);
     if (value.typeId() == QMetaType::Double) return QLocale().toString(value.toDouble(), 'g', 15);
     return value.toString();
 }

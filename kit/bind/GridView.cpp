@@ -1,6 +1,7 @@
 #include "kit/bind/GridView.h"
 
 #include "kit/controllers/ArrayController.h"
+#include "kit/data/Context.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -35,12 +36,24 @@ void GridView::setController(controllers::ArrayController* controller) {
 
 void GridView::reloadData() {
     objects_ = controller_ ? controller_->arrangedObjects() : data::ObjectList();
-    QList<int> kept;
-    for (int index : std::as_const(selection_))
-        if (index < objects_.size()) kept << index;
+    followContext();
     updateScrollRange();
     viewport()->update();
-    setSelectionIndexes(kept);
+    // The indexes of before may name other objects now, or none: the controller's selection is the
+    // one that holds for its arranged objects, and passing on anything else would overwrite it.
+    setSelectionIndexes(controller_ ? controller_->selectionIndexes() : QList<int>{});
+}
+
+// A cell shows values of its record and of records it leads to (an artwork's author): any change of
+// a record repaints the cells in sight, which is all a repaint draws.
+void GridView::followContext() {
+    data::Context* context = controller_ ? controller_->managedObjectContext() : nullptr;
+    if (context == watchedContext_) return;
+    disconnect(contextWatch_);
+    watchedContext_ = context;
+    if (context)
+        contextWatch_ =
+            connect(context, &data::Context::objectsUpdated, viewport(), [this] { viewport()->update(); });
 }
 
 data::Object* GridView::objectAt(int index) const {

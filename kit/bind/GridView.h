@@ -13,6 +13,9 @@ class QMimeData;
 namespace kit::controllers {
 class ArrayController;
 }
+namespace kit::data {
+class Context;
+}
 
 namespace kit::bind {
 
@@ -43,6 +46,7 @@ public:
 // A grid of the arranged objects of an array controller, as of the last reloadData(): cells of one
 // size in rows, left to right, with the section inset around them and at least the inter-item
 // spacing between them. The selection is a list of item indexes, changed by clicks and arrow keys.
+// The cells in sight repaint when a record of the controller's context changes.
 class GridView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -51,7 +55,8 @@ public:
 
     controllers::ArrayController* controller() const { return controller_; }
     void setController(controllers::ArrayController* controller);
-    // Reads the controller's arranged objects again and repaints.
+    // Reads the controller's arranged objects again and repaints; the selection becomes the
+    // controller's.
     void reloadData();
     int numberOfItems() const { return int(objects_.size()); }
     data::Object* objectAt(int index) const;
@@ -103,9 +108,12 @@ private:
     int rowCount() const;
     void press(QMouseEvent* event, int clickCount);
     Qt::DropAction validate(const QMimeData* data, QObject* source);
+    void followContext();
 
     QPointer<controllers::ArrayController> controller_;
     data::ObjectList objects_;
+    QPointer<data::Context> watchedContext_;
+    QMetaObject::Connection contextWatch_;
     GridCellPainter* painter_ = nullptr;
     GridDropHandler* dropHandler_ = nullptr;
     QSize itemSize_{150, 150};

@@ -1,4 +1,5 @@
 #include "kit/bind/Bind.h"
+#include "kit/bind/DateEdits.h"
 #include "kit/controllers/Markers.h"
 #include "kit/data/Decimal.h"
 #include "kit/data/Numbers.h"
@@ -15,14 +16,16 @@ namespace kit::bind {
 namespace {
 
 // The earliest moment a date edit offers stands for "no date": it shows the null placeholder.
-const QDateTime kNoDate(QDate(1752, 9, 14), QTime(0, 0));
+QDateTime noDate() {
+    return kEarliestEditableDate.startOfDay();
+}
 
 class DateTimeBinding final : public Binding {
 public:
     DateTimeBinding(QDateTimeEdit* edit, QObject* source, const QString& keyPath, Options options)
         : Binding(edit, source, keyPath, std::move(options))
         , edit_(edit) {
-        edit->setMinimumDateTime(kNoDate);
+        setUpDateEdit(edit);
         connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this] {
             if (!updating_) beginEditing();
         });
@@ -35,7 +38,7 @@ public:
         endEditing();
         const QDateTime chosen = edit_->dateTime();
         QVariant value;
-        if (chosen != kNoDate)
+        if (chosen != noDate())
             value = edit_->displayedSections() & QDateTimeEdit::TimeSections_Mask
                         ? QVariant(chosen)
                         : QVariant(chosen.date().startOfDay());
@@ -55,7 +58,7 @@ protected:
         // A blank special text would collapse the field; a space keeps its height.
         edit_->setSpecialValueText(placeholder.isEmpty() ? QStringLiteral(" ") : placeholder);
         const QDateTime date = value.toDateTime();
-        edit_->setDateTime(!controllers::isMarker(value) && date.isValid() ? date : kNoDate);
+        edit_->setDateTime(!controllers::isMarker(value) && date.isValid() ? date : noDate());
         updating_ = false;
         updateEnabled();
     }

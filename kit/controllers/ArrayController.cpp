@@ -105,6 +105,12 @@ struct ArrayController::Impl {
     // One operation may run others; observers hear of it once, when the outermost one ends.
     int changeDepth = 0;
     Snapshot before;
+    // What observers last heard of canAdd, canInsert and canRemove. Those follow the bound owner
+    // and the context, which change outside our operations: an operation compares with what was
+    // announced, not with what it found when it began.
+    bool heardCanAdd = false;
+    bool heardCanInsert = false;
+    bool heardCanRemove = false;
     bool arrangedTouched = false;
     bool filterChanged = false;
     bool sortChanged = false;
@@ -727,7 +733,11 @@ void ArrayController::forgetContext() {
 // Signals.
 
 void ArrayController::beginChange() {
-    if (d_->changeDepth++ == 0) d_->before = takeSnapshot(*this);
+    if (d_->changeDepth++ != 0) return;
+    d_->before = takeSnapshot(*this);
+    d_->before.canAdd = d_->heardCanAdd;
+    d_->before.canInsert = d_->heardCanInsert;
+    d_->before.canRemove = d_->heardCanRemove;
 }
 
 void ArrayController::endChange() {
@@ -753,6 +763,9 @@ void ArrayController::emitChanges() {
     if (was.canSelectNext != now.canSelectNext) keys << QStringLiteral("canSelectNext");
     if (was.canSelectPrevious != now.canSelectPrevious) keys << QStringLiteral("canSelectPrevious");
     d_->filterChanged = d_->sortChanged = d_->arrangedTouched = false;
+    d_->heardCanAdd = now.canAdd;
+    d_->heardCanInsert = now.canInsert;
+    d_->heardCanRemove = now.canRemove;
 
     if (objectsChanged) watchSelectedObjects();
     if (was.content != now.content) watchContentObjects();

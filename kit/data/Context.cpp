@@ -374,6 +374,13 @@ bool Context::isLoadPending() const {
     return d_->loadPending;
 }
 
+bool Context::replaceStoreLoadingLater(const QString& path, Error* error) {
+    if (!d_->loadPending) return addStore(path, error); // refused in the same words
+    store_.reset();
+    d_->loadPending = false;
+    return addStoreLoadingLater(path, error);
+}
+
 bool Context::loadStore(Error* error) {
     if (!d_->loadPending) return true;
     Store::Graph graph;

@@ -65,6 +65,9 @@ public:
     bool loadStore(Error* error = nullptr);
     // A store opened to load later whose graph is not read yet.
     bool isLoadPending() const;
+    // While the graph is not read yet: the store is closed and the one at `path` opened in its
+    // place, to load later. Refused, as addStore is, once a graph has been read.
+    bool replaceStoreLoadingLater(const QString& path, Error* error = nullptr);
     // How many records of the entity the store holds, asked of the file itself: whether there is
     // something to show before the graph is read. -1 when it cannot be told.
     qint64 storedCount(const QString& entityName) const;

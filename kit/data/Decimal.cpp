@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 namespace kit::data {
@@ -111,8 +112,24 @@ u128 magnitude(__int128 value) {
     return value < 0 ? u128(-value) : u128(value);
 }
 
+template <class Number, size_t count> constexpr std::array<Number, count> powersOfTen() {
+    std::array<Number, count> powers{};
+    powers[0] = 1;
+    for (size_t i = 1; i < count; ++i)
+        powers[i] = powers[i - 1] * 10;
+    return powers;
+}
+
+// 10^0 to 10^38: every power of ten a 128-bit magnitude can hold.
+constexpr auto kPowersOfTen = powersOfTen<u128, 39>();
+// The powers of ten a double holds exactly.
+constexpr auto kExactPowers = powersOfTen<double, 23>();
+
 int digitCount(u128 value) {
-    return Wide::of(value).digitCount();
+    int digits = 1;
+    while (digits < int(kPowersOfTen.size()) && value >= kPowersOfTen[size_t(digits)])
+        ++digits;
+    return digits;
 }
 
 // Drops the last `count` digits, rounding halves away from zero.
@@ -125,7 +142,10 @@ void dropDigits(Wide& value, int count) {
 
 // A signed exact value brought back into 38 digits and the scale limit.
 std::pair<__int128, int> reduced(bool negative, Wide value, int scale) {
-    const int excess = std::max(value.digitCount() - kMaxDigits, scale - kMaxScale);
+    // Counting the digits of a wide value is slow; most values are known to fit without it.
+    const bool fits = value.limb[2] == 0 && value.limb[3] == 0 && value.low() < kPowersOfTen[kMaxDigits];
+    const int excess =
+        fits ? scale - kMaxScale : std::max(value.digitCount() - kMaxDigits, scale - kMaxScale);
     if (excess > 0) {
         dropDigits(value, excess);
         scale -= excess;
@@ -165,6 +185,15 @@ Decimal::Decimal(qint64 integer)
 
 Decimal Decimal::fromDouble(double value) {
     if (!std::isfinite(value)) return {};
+    // Amounts have few decimals. The fewest that make the value an integer of at most 15 digits which
+    // divides back to the same double are its shortest text (15 digits never read back as another
+    // double), found without writing it.
+    for (int scale = 0; scale <= 9; ++scale) {
+        const double scaled = value * kExactPowers[size_t(scale)];
+        if (!(std::fabs(scaled) < 1e15)) break;
+        const double integer = std::round(scaled);
+        if (integer / kExactPowers[size_t(scale)] == value) return Decimal(__int128(qint64(integer)), scale);
+    }
     return fromString(QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
@@ -285,6 +314,12 @@ Decimal Decimal::rounded(int places) const {
 }
 
 double Decimal::toDouble() const {
+    // Digits within a double's 53 bits and an exact power of ten: one correctly rounded operation,
+    // the same double as reading the text.
+    if (magnitude(mantissa_) < (u128(1) << 53) && std::abs(scale_) < int(kExactPowers.size())) {
+        const double digits = double(qint64(mantissa_));
+        return scale_ >= 0 ? digits / kExactPowers[size_t(scale_)] : digits * kExactPowers[size_t(-scale_)];
+    }
     return toString().toDouble();
 }
 

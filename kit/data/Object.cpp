@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -341,9 +342,15 @@ void Object::setValue(const QString& key, const QVariant& value) {
     if (const AttributeDescription* attribute = entity_->attribute(key)) {
         QVariant converted;
         if (!toAttributeValue(value, attribute->type, &converted)) {
-            writeDiagnostic(QStringLiteral("kit.data: %1.%2 (%3) cannot take a value of type %4.")
-                                .arg(entity_->name, key, attributeTypeName(attribute->type),
-                                     QString::fromLatin1(value.typeName())));
+            if ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) &&
+                std::isnan(value.toDouble()))
+                writeDiagnostic(
+                    QStringLiteral("kit.data: The value \"NaN\" is not a number; %1.%2 keeps its value.")
+                        .arg(entity_->name, key));
+            else
+                writeDiagnostic(QStringLiteral("kit.data: %1.%2 (%3) cannot take a value of type %4.")
+                                    .arg(entity_->name, key, attributeTypeName(attribute->type),
+                                         QString::fromLatin1(value.typeName())));
             return;
         }
         context_->changeAttribute(this, *attribute, converted);

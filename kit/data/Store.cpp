@@ -225,19 +225,38 @@ bool checkMetadata(sqlite3* db, const QString& path, const Model& model, Error* 
     return true;
 }
 
-// SQLite's own check of every page and index: damage found at open is never written into further.
-bool checkIntegrity(sqlite3* db, const QString& path, Error* error) {
+bool execute(sqlite3* db, const QByteArray& sql) {
+    return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Every line of SQLite's full check: "ok", or what it found wrong. Empty when it could not run.
+QString integrityVerdict(sqlite3* db) {
     sqlite3_stmt* statement = nullptr;
-    QString verdict;
-    int step = SQLITE_ERROR;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK) {
-        step = sqlite3_step(statement);
-        if (step == SQLITE_ROW)
-            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    QStringList lines;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK) {
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        if (step != SQLITE_DONE) lines.clear();
     }
-    const QString reason = step == SQLITE_ROW ? verdict : sqliteMessage(db);
     sqlite3_finalize(statement);
+    return lines.join(u'\n');
+}
+
+// SQLite's full check of every page, table and index: damage found at open is never written into
+// further. An index is only a copy of its table's rows in another order, so indexes that fail are
+// rebuilt from their tables when that makes the whole check pass; otherwise nothing is written.
+bool checkIntegrity(sqlite3* db, const QString& path, bool* rebuilt, Error* error) {
+    const QString verdict = integrityVerdict(db);
     if (verdict == u"ok") return true;
+    const QString reason = verdict.isEmpty() ? sqliteMessage(db) : verdict;
+    if (!verdict.isEmpty() && execute(db, "BEGIN IMMEDIATE")) {
+        if (execute(db, "REINDEX") && integrityVerdict(db) == u"ok" && execute(db, "COMMIT")) {
+            *rebuilt = true;
+            return true;
+        }
+        if (!sqlite3_get_autocommit(db)) execute(db, "ROLLBACK");
+    }
     setError(error, damaged(path, reason));
     return false;
 }
@@ -296,10 +315,6 @@ bool checkSchema(sqlite3* db, const QString& path, const Model& model, Error* er
 void configure(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-}
-
-bool execute(sqlite3* db, const QByteArray& sql) {
-    return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool journalIsWal(sqlite3* db) {
@@ -697,6 +712,7 @@ struct Store::Impl {
     // The lock that makes this connection the store's one writer; -1 while another holds it.
     int writerLock = -1;
     QString failure; // why the last write failed, when SQLite does not say it
+    bool rebuiltIndexes = false;
     // Made once per entity for the rows of every save: quoted table names, insert statements
     // (owned by `statements`).
     std::vector<QByteArray> tables;
@@ -705,10 +721,13 @@ struct Store::Impl {
     ~Impl() {
         for (sqlite3_stmt* statement : std::as_const(statements))
             sqlite3_finalize(statement);
+        // The last connection to close writes the log into the file and removes it.
         sqlite3_close(db);
         if (writerLock >= 0) {
-            // Removed while still locked: whoever locks it after this finds it gone (becomeWriter).
-            ::unlink(QFile::encodeName(writerLockPath()).constData());
+            // Removed, while still locked, only once the log is gone: a log found beside the file at
+            // the next open is then its own only while the lock file stands (see Store::open).
+            // Whoever locks it after this finds it gone (becomeWriter).
+            if (!hasLog(path)) ::unlink(QFile::encodeName(writerLockPath()).constData());
             ::close(writerLock);
         }
     }
@@ -894,6 +913,15 @@ std::unique_ptr<Store> Store::open(const QString& path, std::shared_ptr<const Mo
         return nullptr;
     } else if (!checkHeader(path, model->name(), error)) {
         return nullptr;
+    } else if (hasLog(path) && !QFileInfo::exists(path + QStringLiteral("-writer"))) {
+        // Its last writer closed it with its log written back and removed, so this log is another
+        // file's (an older copy's, say): reading it would mix that file's pages into this one.
+        setError(error, storeError(ForeignLog,
+                                   QStringLiteral("A log of changes that does not belong to the file \"%1\" "
+                                                  "lies beside it.")
+                                       .arg(path),
+                                   QStringLiteral("The file was closed properly after its last save.")));
+        return nullptr;
     }
 
     auto impl = std::make_unique<Impl>();
@@ -914,7 +942,8 @@ std::unique_ptr<Store> Store::open(const QString& path, std::shared_ptr<const Mo
     // log it came with, which closing would otherwise copy into it.
     const bool cameWithLog = hasLog(path);
     if (cameWithLog) sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (!checkMetadata(impl->db, path, *impl->model, error) || !checkIntegrity(impl->db, path, error) ||
+    if (!checkMetadata(impl->db, path, *impl->model, error) ||
+        !checkIntegrity(impl->db, path, &impl->rebuiltIndexes, error) ||
         !checkSchema(impl->db, path, *impl->model, error))
         return nullptr;
     if (cameWithLog) sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -937,6 +966,10 @@ std::unique_ptr<Store> Store::open(const QString& path, std::shared_ptr<const Mo
 
 bool Store::isWriter() const {
     return d_->writerLock >= 0;
+}
+
+bool Store::rebuiltIndexes() const {
+    return d_->rebuiltIndexes;
 }
 
 bool Store::load(Graph* graph, Error* error) {

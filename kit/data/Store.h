@@ -30,15 +30,16 @@ size_t qHash(const JoinRow& row, size_t seed = 0);
 // with the columns "source" and "destination"; the table "metadata" holds the model's fingerprint.
 //
 // A file is opened only when it is a store of this very model and SQLite finds it whole: its
-// header, its metadata, SQLite's quick check and its tables and columns are looked at before
-// anything is written, and a file that fails a check is never written. The log is read with the
-// file, never judged apart from it. A new file gets its schema in a temporary file that
-// is then renamed into place, so a crash never leaves half a store under the store's name.
-// Every save is one transaction; the journal is a write-ahead log with synchronous=FULL, so that a
-// save that reported success survives a power cut, not only a crash of the program.
-// One connection at a time is the store's writer (a lock the system lets go when its process ends);
-// one opened while another writes only reads: its saves are refused. A save whose update or delete finds no
-// row fails.
+// header, its metadata, SQLite's integrity check and its tables and columns are looked at before
+// anything is written, and a file that fails a check is never written; the one exception is an
+// index that no longer matches its table, which is rebuilt when that makes the file pass. The log is read
+// with the file, never judged apart from it. A new file gets its schema in a temporary file that is then
+// renamed into place, so a crash never leaves half a store under the store's name. Every save is one
+// transaction; the journal is a write-ahead log with synchronous=FULL, so that a save that reported success
+// survives a power cut, not only a crash of the program. Closing writes the log back into the file and
+// removes it; a log found beside a file whose last writer closed it so is refused, never read. One connection
+// at a time is the store's writer (a lock the system lets go when its process ends); one opened while another
+// writes only reads: its saves are refused. A save whose update or delete finds no row fails.
 class Store {
 public:
     static constexpr const char* errorDomain = "kit.store";
@@ -52,6 +53,7 @@ public:
         LoadFailed = 7,    // reading the records failed
         SaveFailed = 8,    // a save failed and was rolled back
         DiskFull = 9,      // the store cannot be opened for want of space
+        ForeignLog = 10,   // a log lies beside a file that was closed cleanly: it is not the file's own
     };
 
     ~Store();
@@ -68,6 +70,8 @@ public:
 
     // True when this connection may write: it took the writer's lock at open.
     bool isWriter() const;
+    // True when the open found indexes that no longer matched their tables and rebuilt them.
+    bool rebuiltIndexes() const;
 
 private:
     friend class Context;

@@ -199,6 +199,12 @@ bool NumberFormatter::getObjectValue(QVariant* value, const QString& text, QStri
     number = withoutBlanks(number);
     bool ok = false;
     double parsed = locale_.toDouble(number, &ok);
+    // The locale reads "NaN" as a number; no record can keep it.
+    if (ok && std::isnan(parsed)) {
+        if (errorDescription)
+            *errorDescription = QStringLiteral("The value \"%1\" is not a number.").arg(trimmed);
+        return false;
+    }
     ok = ok && std::isfinite(parsed) && (hadSymbol || style_ == Style::Decimal || lenient_);
     if (ok && negative) ok = !number.startsWith(locale_.negativeSign());
     if (!ok) {

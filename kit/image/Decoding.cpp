@@ -240,4 +240,18 @@ QImage decodeBounded(QIODevice* device, int maxPixelSize, kit::Error* error) {
     return decodeDevice(device, maxPixelSize, error);
 }
 
+QStringList decodableNamePatterns() {
+    QStringList suffixes;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        suffixes << QString::fromLatin1(format);
+    // Qt has no HEIF reader: those pictures go through libheif.
+    suffixes << QStringLiteral("heic") << QStringLiteral("heif");
+    suffixes.removeDuplicates();
+    // Cameras name their files in capitals, and some desktops' choosers match case.
+    QStringList patterns;
+    for (const QString& suffix : std::as_const(suffixes))
+        patterns << QStringLiteral("*.") + suffix << QStringLiteral("*.") + suffix.toUpper();
+    return patterns;
+}
+
 } // namespace kit::image

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class QIODevice;
 
@@ -32,5 +33,8 @@ QImage decodeFull(const QByteArray& data, kit::Error* error = nullptr);
 // Formats that can (JPEG) decode at the reduced size, so the full picture is never held in memory.
 QImage decodeBounded(const QString& path, int maxPixelSize, kit::Error* error = nullptr);
 QImage decodeBounded(QIODevice* device, int maxPixelSize, kit::Error* error = nullptr);
+
+// The name patterns ("*.jpg", "*.heic", ...) of the picture files read here, for a file chooser.
+QStringList decodableNamePatterns();
 
 } // namespace kit::image

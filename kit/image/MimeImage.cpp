@@ -1,8 +1,10 @@
 #include "kit/image/MimeImage.h"
 
 #include "kit/image/Decoding.h"
+#include "kit/image/HeifReader.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -32,6 +34,12 @@ QByteArray imageBytes(const QMimeData& data) {
     return {};
 }
 
+// Qt has no HEIF reader; the file's first bytes tell one that the decoders here read.
+bool isHeifFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && HeifReader::canRead(file.read(64));
+}
+
 bool hasDecodedImage(const QMimeData& data) {
     return data.hasImage() && !qvariant_cast<QImage>(data.imageData()).isNull();
 }
@@ -49,7 +57,7 @@ bool canMakeImage(const QMimeData& data) {
     const QString file = imageFileOf(data);
     if (!file.isEmpty()) {
         QImageReader reader(file);
-        return readable(reader);
+        return readable(reader) || isHeifFile(file);
     }
     return hasDecodedImage(data) || !imageBytes(data).isEmpty();
 }

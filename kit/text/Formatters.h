@@ -25,13 +25,16 @@ private:
     QString pattern_;
 };
 
-// Whole numbers padded on the left to a width ("#0", width 6, blank: "    42").
+// Whole numbers padded on the left to a width ("#0", width 6, blank: "    42"). A number too large for
+// a 64-bit integer, infinities included, shows as the out-of-range text.
 class PaddedIntegerFormatter : public kit::Formatter {
 public:
     PaddedIntegerFormatter(int width, QChar padding);
 
     QString stringForObjectValue(const QVariant& value) const override;
     bool getObjectValue(QVariant* value, const QString& text, QString* errorDescription) const override;
+    // "#" repeated to the width, at least three.
+    QString outOfRangeText() const;
 
 private:
     int width_;

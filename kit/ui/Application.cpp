@@ -1,5 +1,7 @@
 #include "kit/ui/Application.h"
 
+#include "kit/ui/WheelGuard.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QSessionManager>
@@ -42,6 +44,7 @@ Application::Application()
     // Qt would quit on its own when the last window closes; the delegate decides instead.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
+    qApp->installEventFilter(new WheelGuard(this));
     connect(qApp, &QGuiApplication::commitDataRequest, this, &Application::commitData);
 }
 

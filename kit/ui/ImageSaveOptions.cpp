@@ -31,12 +31,14 @@ const Format* formatNamed(const QByteArray& name) {
     return nullptr;
 }
 
-// The suffixes of every offered format, so that renaming swaps one for another and keeps any other.
-bool isFormatSuffix(const QString& suffix) {
+// The format a suffix names, among those offered ("jpeg" and "tif" too), or none.
+const Format* formatOfSuffix(const QString& suffix) {
     const QString lower = suffix.toLower();
+    if (lower == u"jpeg") return formatNamed("jpeg");
+    if (lower == u"tif") return formatNamed("tiff");
     for (const Format& format : kFormats)
-        if (lower == QLatin1String(format.suffix)) return true;
-    return lower == u"jpeg" || lower == u"tif";
+        if (lower == QLatin1String(format.suffix)) return &format;
+    return nullptr;
 }
 
 } // namespace
@@ -95,6 +97,16 @@ QString ImageSaveOptions::suffix() const {
     return format ? QString::fromLatin1(format->suffix) : QString();
 }
 
+QString ImageSaveOptions::pathForFormat(const QString& path) const {
+    const Format* chosen = formatNamed(imageUTType());
+    const QFileInfo file(path);
+    if (!chosen || file.fileName().isEmpty()) return path;
+    const Format* named = formatOfSuffix(file.suffix());
+    if (named == chosen) return path;
+    const QString base = named ? file.completeBaseName() : file.fileName();
+    return path.left(path.size() - file.fileName().size()) + base + u'.' + QLatin1String(chosen->suffix);
+}
+
 double ImageSaveOptions::quality() const {
     return quality_->value() / 100.0;
 }
@@ -128,8 +140,7 @@ void ImageSaveOptions::renameInPanel() {
     if (chosen.isEmpty()) return;
     const QFileInfo file(chosen.first());
     if (file.fileName().isEmpty()) return;
-    const QString base = isFormatSuffix(file.suffix()) ? file.completeBaseName() : file.fileName();
-    panel->selectFile(base + u'.' + suffix());
+    panel->selectFile(pathForFormat(file.fileName()));
 }
 
 } // namespace kit::ui

@@ -28,6 +28,10 @@ public:
     image::WriteOptions imageProperties() const;
     // The file-name suffix of the chosen format, without the dot.
     QString suffix() const;
+    // `path` named for the chosen format: a suffix of another offered format gives way to the
+    // chosen one's, a name with none or any other suffix gets it; the format's own ("jpeg" too)
+    // stays.
+    QString pathForFormat(const QString& path) const;
 
     // What the panel shows: JPEG quality from 0 to 1, TIFF compressed with LZW or not at all.
     double quality() const;

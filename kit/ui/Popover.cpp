@@ -38,13 +38,61 @@ QRect besides(const QRect& target, const QSize& size, Qt::Edge edge) {
     return QRect(QPoint(target.right() + 1, centre.y() - size.height() / 2), size);
 }
 
-// Moves `frame` inside `screen` as far as it fits.
-QRect keptOn(QRect frame, const QRect& screen) {
-    frame.moveLeft(
-        qBound(screen.left(), frame.left(), qMax(screen.left(), screen.right() - frame.width() + 1)));
-    frame.moveTop(
-        qBound(screen.top(), frame.top(), qMax(screen.top(), screen.bottom() - frame.height() + 1)));
+// Moves `frame` inside `area` as far as it fits.
+QRect keptOn(QRect frame, const QRect& area) {
+    frame.moveLeft(qBound(area.left(), frame.left(), qMax(area.left(), area.right() - frame.width() + 1)));
+    frame.moveTop(qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() - frame.height() + 1)));
     return frame;
+}
+
+// The part of `screen` that lies wholly on `edge`'s side of `target`.
+QRect roomOn(const QRect& target, const QRect& screen, Qt::Edge edge) {
+    QRect room = screen;
+    switch (edge) {
+    case Qt::TopEdge:
+        room.setBottom(target.top() - 1);
+        break;
+    case Qt::BottomEdge:
+        room.setTop(target.bottom() + 1);
+        break;
+    case Qt::LeftEdge:
+        room.setRight(target.left() - 1);
+        break;
+    case Qt::RightEdge:
+        room.setLeft(target.right() + 1);
+        break;
+    }
+    return room.isValid() ? room : QRect();
+}
+
+Qt::Edge turned(Qt::Edge edge) {
+    return edge == Qt::TopEdge || edge == Qt::BottomEdge ? Qt::RightEdge : Qt::BottomEdge;
+}
+
+// Where a panel of `size` stands beside `target` and inside `screen`, never over the target (so
+// that the next click on the control that opened it reaches the control): on the preferred side,
+// else the opposite one, else across; where no side takes the whole panel, on the roomiest side,
+// shrunk to it.
+QRect placedBeside(const QRect& target, const QSize& size, const QRect& screen, Qt::Edge preferred) {
+    const Qt::Edge sides[] = {preferred, opposite(preferred), turned(preferred), opposite(turned(preferred))};
+    for (Qt::Edge side : sides) {
+        const QRect room = roomOn(target, screen, side);
+        if (room.width() >= size.width() && room.height() >= size.height())
+            return keptOn(besides(target, size, side), room);
+    }
+    Qt::Edge roomiest = preferred;
+    qint64 largest = -1;
+    for (Qt::Edge side : sides) {
+        const QRect room = roomOn(target, screen, side);
+        const qint64 shown = qint64(qMin(room.width(), size.width())) * qMin(room.height(), size.height());
+        if (shown > largest) {
+            largest = shown;
+            roomiest = side;
+        }
+    }
+    const QRect room = roomOn(target, screen, roomiest);
+    if (room.isEmpty()) return keptOn(QRect(target.topLeft(), size), screen);
+    return keptOn(besides(target, size.boundedTo(room.size()), roomiest), room);
 }
 
 } // namespace
@@ -65,12 +113,9 @@ void Popover::showRelativeToRect(const QRect& rect, QWidget* view, Qt::Edge pref
     placeContent();
     const QRect target(view->mapToGlobal(rect.topLeft()), rect.size());
     const QRect screen = view->screen()->availableGeometry();
-    QRect frame = besides(target, size(), preferredEdge);
-    if (!screen.contains(frame)) {
-        const QRect other = besides(target, size(), opposite(preferredEdge));
-        if (screen.contains(other)) frame = other;
-    }
-    setGeometry(keptOn(frame, screen));
+    // The content may have grown since the last showing (longer names in its columns).
+    const QSize wanted = sizeHint().expandedTo(designed_).boundedTo(screen.size());
+    setGeometry(placedBeside(target, wanted, screen, preferredEdge));
     show();
 }
 
@@ -87,9 +132,8 @@ void Popover::hideEvent(QHideEvent* event) {
 void Popover::placeContent() {
     QWidget* contentView = content_ ? content_->view() : nullptr;
     if (!contentView || contentView->parentWidget() == this) return;
-    const QSize designed = contentView->size();
+    designed_ = contentView->size().grownBy(contentsMargins() + layout()->contentsMargins());
     layout()->addWidget(contentView);
-    resize(sizeHint().expandedTo(designed.grownBy(contentsMargins() + layout()->contentsMargins())));
 }
 
 } // namespace kit::ui

@@ -19,8 +19,9 @@ public:
     // The popover keeps the controller; its view is made when the popover first shows.
     void setContentViewController(std::unique_ptr<ViewController> controller);
 
-    // Shows beside `rect` (in `view`'s coordinates) on the preferred side, or on the opposite one
-    // when the screen has no room there.
+    // Shows beside `rect` (in `view`'s coordinates) and inside the screen, never over `rect`: on
+    // the preferred side, else the opposite one, else across; at the content's size when a side has
+    // room for it, else shrunk to the roomiest side.
     void showRelativeToRect(const QRect& rect, QWidget* view, Qt::Edge preferredEdge);
     void performClose();
     bool isShown() const { return isVisible(); }
@@ -35,6 +36,7 @@ private:
     void placeContent();
 
     std::unique_ptr<ViewController> content_;
+    QSize designed_;
 };
 
 } // namespace kit::ui

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,7 +24,8 @@ public:
     PrintPanel(QPrinter& printer, const PrintJob& job, const PrintPanelOptions& options, QWidget* parent)
         : QDialog(parent)
         , printer_(printer)
-        , job_(job) {
+        , job_(job)
+        , showsOrientation_(options.showsOrientation) {
         setObjectName(QStringLiteral("printPanel"));
         setWindowTitle(tr("Print"));
         auto* layout = new QVBoxLayout(this);
@@ -85,6 +87,12 @@ public:
 private:
     void pageSetup() {
         QPageSetupDialog dialog(&printer_, this);
+        dialog.setObjectName(QStringLiteral("pageSetupPanel"));
+        // A document that keeps its orientation offers none to choose: Qt's page setup has the
+        // orientation's buttons in a box of their own.
+        if (!showsOrientation_)
+            if (auto* portrait = dialog.findChild<QRadioButton*>(QStringLiteral("portrait")))
+                portrait->parentWidget()->hide();
         if (dialog.exec() == QDialog::Accepted) preview_->updatePreview();
     }
 
@@ -98,6 +106,7 @@ private:
 
     QPrinter& printer_;
     PrintJob job_;
+    bool showsOrientation_;
     PagePreview* preview_ = nullptr;
     bool printed_ = false;
 };

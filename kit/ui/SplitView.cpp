@@ -29,6 +29,8 @@ SplitView::SplitView(QWidget* parent)
     : QSplitter(Qt::Horizontal, parent) {
     setChildrenCollapsible(false);
     connect(this, &QSplitter::splitterMoved, this, &SplitView::rememberWidths);
+    // A pane that opens or closes changes the room the split view needs.
+    connect(this, &QSplitter::splitterMoved, this, &QWidget::updateGeometry);
 }
 
 QSplitterHandle* SplitView::createHandle() {
@@ -96,7 +98,7 @@ QSize SplitView::minimumSizeHint() const {
     int width = 0;
     for (int i = 0; i < count(); ++i) {
         if (i > 0) width += handleWidth();
-        if (!isCollapsible(i))
+        if (!isCollapsible(i) || !isSubviewCollapsed(i))
             width += widget(i)->minimumSizeHint().expandedTo(widget(i)->minimumSize()).width();
     }
     hint.setWidth(width);
@@ -111,6 +113,7 @@ void SplitView::setPaneWidths(const QList<int>& widths) {
     if (!isVisible()) pending_ = widths;
     setSizes(widths);
     rememberWidths();
+    updateGeometry();
 }
 
 // Sizes set while hidden were laid out in a made-up width; they are set again in the real one.

@@ -56,8 +56,7 @@ public:
     // had (at least its smallest width); otherwise the first pane the delegate lets go collapses.
     void doubleClickDivider(int divider);
 
-    // Only the panes that cannot collapse count: a window may be made narrower than all the panes
-    // together, as on a small screen, and the split view then gives the collapsible ones less.
+    // The open panes at their smallest widths; a collapsed pane needs no room.
     QSize minimumSizeHint() const override;
 
 protected:

@@ -1,3 +1,5 @@
+#include "Answers.h"
+#include "DiskLimit.h"
 #include "ImageFixtures.h"
 #include "StudioApp.h"
 
@@ -11,8 +13,12 @@
 #include "kit/data/Context.h"
 #include "kit/undo/UndoManager.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -133,21 +139,72 @@ TEST_F(Cargador, RefusesWhatCannotBecomeAPhoto) {
     otro.awakeFromNib();
     EXPECT_EQ(otro.draggingEntered(foto.get(), nullptr), Qt::IgnoreAction);
     EXPECT_FALSE(otro.performDragOperation(foto.get(), true));
+    EXPECT_FALSE(otro.elegirFotoAccion()->isEnabled());
+    EXPECT_TRUE(cargador.elegirFotoAccion()->isEnabled());
     EXPECT_TRUE(delegado.agregados.isEmpty());
 }
 
+// With no photo to edit, a double click offers to choose one.
 TEST_F(Cargador, ADoubleClickAsksForTheEditorOnlyWithAPhotoShown) {
     QList<KRMContrladorMatrizConFotos*> pedidos;
     QObject::connect(&cargador, &KRMCargador::edicionPedida,
                      [&](KRMContrladorMatrizConFotos* m, QObject*) { pedidos << m; });
-    QTest::mouseDClick(&cargador, Qt::LeftButton);
-    EXPECT_EQ(pedidos.count(), 0); // nothing selected
     auto* registro = dynamic_cast<KRMMO*>(app.context().insertNewObject("Obras"));
+    app.context().processPendingChanges();
+    for (bool seleccionado : {false, true}) {
+        SCOPED_TRACE(seleccionado ? "a record without a photo" : "nothing selected");
+        matriz.setSelectedObjects(seleccionado ? kit::data::ObjectList{registro} : kit::data::ObjectList{});
+        testing_support::Answers respuestas;
+        respuestas.cancel();
+        QTest::mouseDClick(&cargador, Qt::LeftButton);
+        EXPECT_EQ(respuestas.shown(testing_support::Answers::Step::Kind::OpenPanel).size(), 1u);
+        EXPECT_EQ(pedidos.count(), 0);
+    }
     ASSERT_TRUE(registro->importarImagenOriginalWithDesdeURL(QUrl::fromLocalFile(jpeg("foto.jpg"))));
-    matriz.setSelectedObjects({registro});
     QTest::mouseClick(&cargador, Qt::LeftButton);
     EXPECT_EQ(pedidos.count(), 0);
     QTest::mouseDClick(&cargador, Qt::LeftButton);
     ASSERT_EQ(pedidos.count(), 1);
     EXPECT_EQ(pedidos.first(), &matriz);
+}
+
+// A photo dropped on a full disk: the well says why, the record keeps its photo and no part of the
+// new one is left in the images folder.
+TEST_F(Cargador, ADropOnAFullDiskSaysWhyAndKeepsThePhotoAsItWas) {
+    ASSERT_TRUE(cargador.performDragOperation(arrastre(jpeg("antes.jpg")).get(), true));
+    auto* registro = dynamic_cast<KRMMO*>(matriz.selectedObjects().value(0));
+    ASSERT_NE(registro, nullptr);
+    const auto leer = [](const QString& ruta) {
+        QFile archivo(ruta);
+        return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+    };
+    const auto fotos = [&] {
+        return QList<QByteArray>{leer(registro->fotoOriginalRuta()), leer(registro->fotoNormalRuta()),
+                                 leer(registro->fotoMiniaturaRuta())};
+    };
+    const QList<QByteArray> antes = fotos();
+    const QString carpeta = QFileInfo(registro->fotoOriginalRuta()).absolutePath();
+    const QStringList archivosAntes = QDir(carpeta).entryList(QDir::Files);
+
+    // Noise does not compress: the new photo is far larger than what the disk still takes.
+    QImage ruido(1200, 900, QImage::Format_RGB32);
+    QRandomGenerator azar(7);
+    for (int y = 0; y < ruido.height(); ++y)
+        for (int x = 0; x < ruido.width(); ++x)
+            ruido.setPixel(x, y, azar.generate() | 0xff000000u);
+    const QString grande = image_fixtures::saved("grande.jpg", image_fixtures::encoded(ruido, "JPEG", 95));
+    ASSERT_GT(QFileInfo(grande).size(), 256 * 1024);
+
+    testing_support::Answers respuestas;
+    respuestas.pressButton("OK");
+    {
+        testing_support::DiskLimit disco(128 * 1024);
+        EXPECT_FALSE(cargador.performDragOperation(arrastre(grande).get(), true));
+    }
+    ASSERT_EQ(respuestas.shown().size(), 1u);
+    EXPECT_EQ(respuestas.shown()[0].message, "The photo could not be imported.");
+    EXPECT_TRUE(respuestas.shown()[0].informative.contains("the disk may be full"))
+        << qPrintable(respuestas.shown()[0].informative);
+    EXPECT_EQ(fotos(), antes);
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), archivosAntes);
 }

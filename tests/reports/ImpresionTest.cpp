@@ -2,7 +2,7 @@
 #include "PdfText.h"
 
 #include "Answers.h"
-#include "ShownPanel.h"
+#include "RealDialog.h"
 
 #include "reports/KRMImpresionCatalogo.h"
 #include "reports/QOREditorialCtr.h"
@@ -18,13 +18,13 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
-#include <QTimer>
 
 namespace reports_tests {
 
 namespace {
 
 using testing_support::Answers;
+using testing_support::RealDialog;
 
 class Impresion : public Informes {
 protected:
@@ -146,9 +146,7 @@ TEST_F(Impresion, ElMarcadorSinFotoSeGuardaUnaVezEnLaLista) {
 TEST_F(Impresion, ElPanelMuestraLasPaginasComoSeImprimiran) {
     auto* lista = matriz("Obras", obras(12));
     int vistas = 0;
-    QTimer::singleShot(0, [&] {
-        QWidget* panel = shownPanel("printPanel");
-        ASSERT_TRUE(panel);
+    const auto usuario = RealDialog::window("printPanel", [&](QWidget* panel) {
         auto* vista = panel->findChild<kit::ui::PagePreview*>("printPreview");
         ASSERT_TRUE(vista);
         EXPECT_TRUE(QTest::qWaitFor([&] { return vista->pageCount() > 0; }));

@@ -9,6 +9,7 @@ namespace testing_support {
 namespace {
 
 std::atomic<qint64> budget{-1};
+std::function<void()> writeHook;
 sqlite3_vfs* realVfs = nullptr;
 sqlite3_vfs faultyVfs;
 
@@ -22,6 +23,7 @@ sqlite3_file* realOf(sqlite3_file* file) {
 }
 
 int faultyWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+    if (writeHook) writeHook();
     qint64 left = budget.load();
     if (left >= 0) {
         if (left < amount) {
@@ -132,10 +134,15 @@ FaultyVfs::~FaultyVfs() {
     sqlite3_vfs_unregister(&faultyVfs);
     sqlite3_vfs_register(realVfs, 1);
     budget = -1;
+    writeHook = nullptr;
 }
 
 void FaultyVfs::failWritesAfter(qint64 bytes) {
     budget = bytes;
+}
+
+void FaultyVfs::beforeEachWrite(std::function<void()> hook) {
+    writeHook = std::move(hook);
 }
 
 } // namespace testing_support

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 namespace testing_support {
 
 // While it lives, the default SQLite file system is one whose writes fail with SQLITE_FULL once a
@@ -15,6 +17,8 @@ public:
 
     // -1: writes never fail.
     void failWritesAfter(qint64 bytes);
+    // Called before each write reaches the file; empty: none.
+    void beforeEachWrite(std::function<void()> hook);
 };
 
 } // namespace testing_support

@@ -167,8 +167,6 @@ void HttpServer::takeRequest(Connection& connection) {
                            request.header("Connection").compare("close", Qt::CaseInsensitive) != 0;
     QTimer::singleShot(connection.route.delayMs, connection.socket,
                        [this, &connection] { answer(connection); });
-    // Counted apart from the socket, which may be gone by then.
-    QTimer::singleShot(connection.route.delayMs, this, [this] { ++answersDue_; });
 }
 
 void HttpServer::answer(Connection& connection) {

@@ -55,9 +55,8 @@ public:
     quint16 port() const { return server_.serverPort(); }
 
     const QList<Request>& requests() const { return requests_; }
-    // How many answers are past their delay (sent, or dropped with a connection the peer closed), for
-    // tests that must show nothing followed them.
-    int answersDue() const { return answersDue_; }
+    // Connections neither side has closed yet: once none is left, no answer can still reach a client.
+    int openConnections() const { return int(connections_.size()); }
     QList<Request> requests(const QString& path) const;
 
 private:
@@ -76,7 +75,6 @@ private:
     QList<Connection*> connections_;
     int maxConnections_;
     int accepted_ = 0;
-    int answersDue_ = 0;
 };
 
 } // namespace testing_support

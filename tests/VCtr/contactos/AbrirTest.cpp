@@ -1,3 +1,4 @@
+#include "Answers.h"
 #include "ContactosFixture.h"
 #include "ImageFixtures.h"
 
@@ -12,6 +13,7 @@
 #include "kit/data/Context.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
@@ -116,6 +118,34 @@ TEST_F(Fotos, ElLogoDeLaPestanaPropiaEsLaFotoDelRegistroDeAjustes) {
     foto("contactos-logo");
     // The own contact's photo is its own: the logo is not it.
     EXPECT_FALSE(tieneFoto(ajustes.first()->toOne(QStringLiteral("soy_yo_rel"))));
+}
+
+// Both wells of the section take a chosen file as they take a dropped one.
+TEST_F(Fotos, ElegirFotoDaSuFotoAlContactoYElLogoAlRegistroDeAjustes) {
+    Object* ana = nuevo("Contactos", {{"nombre", "Ana"}});
+    app.endEvent();
+    const QString archivo = fotoArrastrada("elegida.jpg")->urls().first().toLocalFile();
+    elegir(ana);
+    auto* pozo = widget<KRMCargador>("cargadorcontacto");
+    {
+        testing_support::Answers respuestas;
+        respuestas.openFiles({archivo});
+        QTest::mouseDClick(pozo, Qt::LeftButton);
+    }
+    EXPECT_TRUE(tieneFoto(ana));
+    esperarFotoRojaYAzul(pozo->imagenCG());
+
+    QTest::mouseClick(widget<QAbstractButton>("soyYoBtn"), Qt::LeftButton);
+    auto* logo = widget<KRMCargador>("cargadorLogo");
+    {
+        testing_support::Answers respuestas;
+        respuestas.openFiles({archivo});
+        logo->elegirFotoAccion()->trigger();
+    }
+    const ObjectList ajustes = app.context().objects(QStringLiteral("Configuracion"));
+    ASSERT_EQ(ajustes.size(), 1);
+    EXPECT_TRUE(tieneFoto(ajustes.first()));
+    EXPECT_FALSE(app.context().hasChanges());
 }
 
 // Ana, an artist, with two contracts, a purchase of Bob's artwork and a sale of hers to Bob, and a

@@ -1,5 +1,6 @@
 #include "ContactosFixture.h"
 
+#include "VCtr/KRMVentasVCtr.h"
 #include "shell/KRMConsolaWCtr.h"
 #include "store/KRMContactoMO.h"
 
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
@@ -135,6 +137,53 @@ TEST_F(Lista, LaFichaMuestraYEditaElContactoElegido) {
     app.endEvent();
     app.context().undoManager()->undo();
     EXPECT_NE(acme->value("biografia").value<kit::AttributedText>().string(), "Founded in 1990.");
+}
+
+// The buyer discount is typed on the contact as a percentage and undoes like the other fields; an
+// invoice for that buyer takes it, and with it its automatic discount.
+TEST_F(Lista, ElDescuentoDelCompradorSeEscribeEnLaFichaYPasaALaFactura) {
+    elegir(bob);
+    auto* descuento = widget<QLineEdit>("descuentoTF");
+    EXPECT_EQ(descuento->text(), "");
+    descuento->setFocus();
+    QTest::keyClicks(descuento, "5");
+    QTest::keyClick(descuento, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(bob->value("descuento").toDouble(), 0.05);
+    EXPECT_EQ(descuento->text(), "5%");
+    foto("contactos-descuento");
+    app.endEvent();
+    app.context().undoManager()->undo();
+    EXPECT_FALSE(bob->value("descuento").isValid());
+    EXPECT_EQ(descuento->text(), "");
+    app.context().undoManager()->redo();
+    EXPECT_EQ(descuento->text(), "5%");
+    elegir(ana);
+    EXPECT_EQ(descuento->text(), "");
+
+    KRMConsolaWCtr* consola = app.delegado().consolaWCtr();
+    consola->window()->show();
+    consola->mostrarVentas();
+    KRMVentasVCtr* ventas = consola->ventasVCtr();
+    QWidget* factura = ventas->view();
+    QTest::mouseClick(factura->findChild<QAbstractButton*>("agregarFacturaListaBtn"), Qt::LeftButton);
+    Object* documento = ventas->matrizOpEnc->selectedObjects().value(0);
+    ASSERT_NE(documento, nullptr);
+    nuevo("Operacion_det", {{"precio", 200.0}, {"cantidad", 1.0}, {"operacion_enc_rel", objeto(documento)}});
+    QTest::mouseClick(factura->findChild<QCheckBox*>("descuentoAutomaticoCB"), Qt::LeftButton);
+    app.endEvent();
+    // The buyer chosen as a person does, with the keyboard.
+    auto* comprador = factura->findChild<QComboBox*>("compradorCB");
+    const int bobEn = comprador->findText("Bob");
+    ASSERT_GE(bobEn, 0);
+    comprador->setFocus();
+    while (comprador->currentIndex() < bobEn)
+        QTest::keyClick(comprador, Qt::Key_Down);
+    while (comprador->currentIndex() > bobEn)
+        QTest::keyClick(comprador, Qt::Key_Up);
+    EXPECT_EQ(documento->toOne("destino_rel"), bob);
+    EXPECT_DOUBLE_EQ(documento->value("descuentoPorcentaje").toDouble(), 0.05);
+    EXPECT_EQ(factura->findChild<QLineEdit*>("descuentoPorcentajeTF")->text(), "5%");
+    EXPECT_EQ(factura->findChild<QLineEdit*>("descuentoTF")->text(), "$10.00");
 }
 
 // Ana's artworks: one sold to Bob, one in an exhibition, one with a prize; Bob bought it.

@@ -234,6 +234,25 @@ TEST_F(Contratos, PrintingPrintsTheFirstSelectedContractOnly) {
     EXPECT_FALSE(texto.contains("Second contract"));
 }
 
+TEST_F(Contratos, PrintingPrintsTheBodyStillBeingTyped) {
+    kit::data::Object* c = contrato("Typed contract", QDate(2020, 6, 15));
+    seccion().matrizContratos->setSelectedObjects({c});
+    auto* cuerpo = hijo<QTextEdit>("cuerpoTV");
+    cuerpo->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(cuerpo->window()));
+    cuerpo->setFocus();
+    QTest::keyClicks(cuerpo, "Terms typed just now");
+    ASSERT_TRUE(cuerpo->hasFocus());
+
+    testing_support::Answers respuestas;
+    const QString ruta = testing_support::currentHome().tempFolder() + "/escrito.pdf";
+    respuestas.printTo(ruta);
+    accion("imprimirTI")->trigger();
+    ASSERT_EQ(respuestas.shown(testing_support::Answers::Step::Kind::PrintDialog).size(), 1u);
+    EXPECT_TRUE(pdf_text::pages(ruta).join("\f").contains("Terms typed just now"));
+    EXPECT_EQ(c->value("cuerpo").value<kit::AttributedText>().string(), "Terms typed just now");
+}
+
 TEST_F(Contratos, TheConsoleShowsTheSectionWithItsToolbar) {
     kit::data::Object* mostrado = contrato("Shown", QDate(2020, 1, 1));
     mostrado->setToOne("contacto_rel", contacto("Ana", "Paz"));

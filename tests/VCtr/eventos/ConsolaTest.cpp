@@ -6,9 +6,15 @@
 
 #include "kit/data/Context.h"
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -51,3 +57,32 @@ TEST(ConsolaEventos, ShowsExhibitionsAndContestsWithTheirRecordsAndToolbar) {
 }
 
 } // namespace
+
+// A screen reader names every field of the record forms by the label beside it.
+TEST(ConsolaEventos, EveryFieldOfTheRecordFormsHasAnAccessibleName) {
+    testing_support::StudioApp app;
+    app.launchAndSeed();
+    KRMConsolaWCtr* consola = app.delegado().consolaWCtr();
+    consola->window();
+    const std::pair<const char*, kit::ui::ViewController*> secciones[] = {
+        {"Artworks", consola->obrasVCtr()},       {"Contracts", consola->contratosVCtr()},
+        {"Exhibitions", consola->muestrasVCtr()}, {"Press", consola->prensaVCtr()},
+        {"Contests", consola->concursosVCtr()},
+    };
+    for (const auto& [nombre, seccion] : secciones) {
+        SCOPED_TRACE(nombre);
+        for (QWidget* campo : seccion->view()->findChildren<QWidget*>()) {
+            const bool dentroDeOtro = qobject_cast<QAbstractSpinBox*>(campo->parentWidget()) ||
+                                      qobject_cast<QComboBox*>(campo->parentWidget());
+            const bool esCampo = qobject_cast<QLineEdit*>(campo) || qobject_cast<QComboBox*>(campo) ||
+                                 qobject_cast<QAbstractSpinBox*>(campo) || qobject_cast<QTextEdit*>(campo) ||
+                                 qobject_cast<QCheckBox*>(campo);
+            if (!esCampo || dentroDeOtro) continue;
+            QAccessibleInterface* accesible = QAccessible::queryAccessibleInterface(campo);
+            ASSERT_NE(accesible, nullptr);
+            EXPECT_FALSE(accesible->text(QAccessible::Name).isEmpty()) << campo->objectName().toStdString();
+        }
+    }
+    auto* titulo = consola->prensaVCtr()->view()->findChild<QLineEdit*>("nombreTF");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(titulo)->text(QAccessible::Name), "Title:");
+}

@@ -335,6 +335,51 @@ TEST_F(Muestras, GuestsAndArtistsComeFromTheContacts) {
     EXPECT_EQ(columna(artistasTV, 0), (QStringList{"Ana", "Bruno"}));
 }
 
+// The line, guest and artist buttons follow the exhibition the toolbar adds, though the section
+// opened with none.
+TEST_F(Muestras, TheFirstExhibitionOfAnEmptyStoreTakesAnArtworkAGuestAndAnArtist) {
+    KRMContactoMO* ana = contacto(QStringLiteral("Ana"), QStringLiteral("Paz"));
+    KRMContactoMO* bruno = contacto(QStringLiteral("Bruno"));
+    KRMObraMO* ola = obra(QStringLiteral("Ola"), ana);
+    app.endEvent();
+    ASSERT_EQ(app.context().objects(QStringLiteral("Muestras_enc")).size(), 0);
+    KRMMuestrasVCtr& s = seccion();
+    auto* agregarObra = hijo<QPushButton>("agregarDetObraBtn");
+    auto* agregarInvitado = hijo<QPushButton>("agregarInvitadoBtn");
+    auto* agregarArtista = hijo<QPushButton>("agregarArtistaBtn");
+    for (QPushButton* boton : {agregarObra, agregarInvitado, agregarArtista})
+        EXPECT_FALSE(boton->isEnabled()) << qPrintable(boton->objectName());
+
+    s.agregarMuestraTI->trigger();
+    app.endEvent();
+    auto* m = dynamic_cast<KRMMuestraEncMO*>(eventos_tests::primeroDe(s.matrizMuestrasEnc));
+    ASSERT_NE(m, nullptr);
+    for (QPushButton* boton : {agregarObra, agregarInvitado, agregarArtista})
+        EXPECT_TRUE(boton->isEnabled()) << qPrintable(boton->objectName());
+
+    s.mostrarObras();
+    agregarObra->click();
+    app.endEvent();
+    hijo<QPushButton>("elegirObraBtn")->click();
+    ASSERT_TRUE(s.obraSelectorPopover->isShown());
+    elegirEnSelector(ola);
+    app.endEvent();
+    s.mostrarInvitados();
+    agregarInvitado->click();
+    elegir(hijo<QComboBox>("invitadoCB"), QStringLiteral("Bruno"));
+    app.endEvent();
+    s.mostrarArtistas();
+    elegir(hijo<QComboBox>("artistaCB"), QStringLiteral("Paz, Ana"));
+    agregarArtista->click();
+    app.endEvent();
+
+    EXPECT_EQ(columna(s.detObrasTV, 1), QStringList{"Ola"});
+    ASSERT_EQ(m->toMany(QStringLiteral("muestra_det_invitados_rel")).size(), 1);
+    EXPECT_EQ(m->toMany(QStringLiteral("muestra_det_invitados_rel")).first()->toOne("invitado_rel"), bruno);
+    EXPECT_TRUE(m->toMany(QStringLiteral("artistas_rel")).contains(ana));
+    eventos_tests::foto(s.view(), QStringLiteral("muestras-primera.png"));
+}
+
 struct CasoDePestana {
     const char* pestana;
     const char* general;

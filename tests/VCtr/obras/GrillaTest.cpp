@@ -5,6 +5,7 @@
 
 #include "kit/bind/GridView.h"
 
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -141,4 +142,64 @@ TEST_F(Obras, ADoubleClickOnACellAsksForThePhotoEditorWithoutChangingTheSelectio
     QTest::mouseDClick(grilla->viewport(), Qt::LeftButton, {}, grilla->visualRect(indice).center());
     EXPECT_EQ(pedidos.count(), 1);
     EXPECT_EQ(s.matrizObras->selectedObjects(), kit::data::ObjectList{o});
+}
+
+// The list gets shorter before the selection is told: the grid must not pass on its indexes of before.
+TEST_F(Obras, TheSelectedArtworkStaysSelectedThroughASearchAndARemovalSelectsItsNeighbour) {
+    obra("Faro");
+    KRMObraMO* mar = obra("Mar");
+    obra("Puerto");
+    KRMObrasVCtr& s = seccion();
+    s.mostrarTodas();
+    kit::bind::GridView* grilla = s.obrasCV;
+    ASSERT_EQ(titulosEnGrilla(), (QStringList{"Puerto", "Mar", "Faro"}));
+    auto* nombre = hijo<QLineEdit>("nombreTF");
+
+    for (const char* texto : {"Ma", "Mar", "", "a"}) {
+        SCOPED_TRACE(texto);
+        QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {},
+                          grilla->visualRect(int(s.matrizObras->arrangedObjects().indexOf(mar))).center());
+        ASSERT_EQ(s.matrizObras->selectedObjects(), kit::data::ObjectList{mar});
+        s.obrasSF->setText(QString::fromLatin1(texto));
+        EXPECT_EQ(s.matrizObras->selectedObjects(), kit::data::ObjectList{mar});
+        EXPECT_EQ(grilla->selectionIndexes(), s.matrizObras->selectionIndexes());
+        EXPECT_EQ(nombre->text(), "Mar");
+    }
+
+    s.obrasSF->setText("ar");
+    ASSERT_EQ(titulosEnGrilla(), (QStringList{"Mar", "Faro"}));
+    s.obrasSF->clear();
+    QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {}, grilla->visualRect(2).center());
+    s.quitarObraTI->trigger();
+    ASSERT_EQ(titulosEnGrilla(), (QStringList{"Puerto", "Mar"}));
+    EXPECT_EQ(s.matrizObras->selectedObjects(), kit::data::ObjectList{mar});
+    EXPECT_EQ(grilla->selectionIndexes(), QList<int>{1});
+    EXPECT_EQ(nombre->text(), "Mar");
+}
+
+TEST_F(Obras, ACellRepaintsWhenItsTitleIsTyped) {
+    KRMObraMO* mar = obra("Mar");
+    KRMObrasVCtr& s = seccion();
+    s.mostrarTodas();
+    s.matrizObras->setSelectedObjects({mar});
+    QWidget* celdas = s.obrasCV->viewport();
+    struct Pinturas : QObject {
+        int veces = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            veces += e->type() == QEvent::Paint;
+            return false;
+        }
+    } pinturas;
+    celdas->installEventFilter(&pinturas);
+    QTest::qWait(50);
+    pinturas.veces = 0;
+
+    auto* nombre = hijo<QLineEdit>("nombreTF");
+    nombre->setFocus();
+    nombre->selectAll();
+    QTest::keyClicks(nombre, "Mareas");
+    QTest::keyClick(nombre, Qt::Key_Return);
+    ASSERT_EQ(mar->value("nombre").toString(), "Mareas");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pinturas.veces > 0; }));
+    EXPECT_EQ(titulosEnGrilla(), QStringList{"Mareas"});
 }

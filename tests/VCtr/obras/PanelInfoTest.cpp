@@ -7,6 +7,7 @@
 #include "kit/ui/TabStack.h"
 #include "shell/KRMConsolaWCtr.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 using obras_tests::Obras;
 
@@ -161,4 +163,33 @@ TEST_F(Obras, TheConsoleShowsTheSectionWithItsToolbarAndEditMenuItems) {
 
     consola->mostrarColecciones();
     EXPECT_FALSE(seccionConsola->agregarObraMenu->isVisible());
+}
+
+// Scrolling the specifications over a list or a number moves neither the artwork to another
+// collection nor its size.
+TEST_F(Obras, TheWheelOverAnUnfocusedSpecificationChangesNothing) {
+    KRMColeccionMO* paisajes = coleccion("Landscapes");
+    coleccion("Portraits");
+    KRMObraMO* o = obra("Harbour", paisajes);
+    o->setValue("ancho", 40.0);
+    app.endEvent();
+    KRMObrasVCtr& s = seccion();
+    s.mostrarTodas();
+    s.matrizObras->setSelectedObjects({o});
+    app.endEvent();
+    auto* titulo = hijo<QLineEdit>("nombreTF");
+    titulo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([titulo] { return titulo->hasFocus(); }));
+
+    for (QWidget* control : {static_cast<QWidget*>(hijo<QComboBox>("coleccionCB")),
+                             static_cast<QWidget*>(hijo<QDoubleSpinBox>("anchoSB"))}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        const QPointF centro = QRectF(control->rect()).center();
+        QWheelEvent muesca(centro, control->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &muesca);
+        app.endEvent();
+        EXPECT_EQ(o->toOne("coleccion_rel"), paisajes);
+        EXPECT_EQ(o->value("ancho").toDouble(), 40.0);
+    }
 }

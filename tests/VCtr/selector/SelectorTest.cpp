@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -207,14 +208,40 @@ TEST_F(SelectorTest, EveryChangeToARowIsOneChoice) {
     EXPECT_EQ(registro->elegidas.size(), size_t(3));
 }
 
+// What a section has when it shows the selector: a window, the button that asks, and its popover.
+struct Llamador {
+    Llamador(QSize talle, QRect lugar) {
+        ventana.resize(talle);
+        boton = new QPushButton(QStringLiteral("Choose Artwork"), &ventana);
+        boton->setGeometry(lugar);
+        ventana.show();
+    }
+    QMainWindow ventana;
+    QPushButton* boton = nullptr;
+    kit::ui::Popover popover{&ventana};
+};
+
+// Names too long for any screen: the popover stays on the screen and the artworks table scrolls.
+TEST_F(SelectorTest, APopoverForNamesWiderThanTheScreenStaysOnIt) {
+    artistas[0]->setValue(QStringLiteral("apellido"), QString(400, u'W'));
+    obras[0]->setToOne(QStringLiteral("autor_rel"), artistas[0]);
+    app.endEvent();
+    Llamador llamador({600, 400}, {200, 300, 140, 30});
+    auto& [ventana, boton, popover] = llamador;
+
+    KRMObraSelectorVCtr::mostrarEnPopover(popover, nullptr, boton, Qt::TopEdge);
+
+    ASSERT_TRUE(popover.isShown());
+    const QRect pantalla = ventana.screen()->availableGeometry();
+    EXPECT_TRUE(pantalla.contains(popover.geometry()));
+    EXPECT_LE(popover.minimumSizeHint().width(), pantalla.width());
+    EXPECT_FALSE(popover.geometry().intersects(QRect(boton->mapToGlobal(QPoint(0, 0)), boton->size())));
+}
+
 // What a section does: the selector in a popover by the button that asked for it.
 TEST_F(SelectorTest, ShowsInAPopoverThatClearsTheLastChoiceOnEveryShowing) {
-    QMainWindow ventana;
-    ventana.resize(900, 700);
-    auto* boton = new QPushButton(QStringLiteral("Choose Artwork"), &ventana);
-    boton->setGeometry(380, 600, 140, 30);
-    ventana.show();
-    kit::ui::Popover popover(&ventana);
+    Llamador llamador({900, 700}, {380, 600, 140, 30});
+    auto& [ventana, boton, popover] = llamador;
     std::vector<KRMObraMO*> elegidas;
     auto delegado = KRMObraSelectorDelegadoProtocolo::llamando([&](KRMObraMO* obra) {
         elegidas.push_back(obra);

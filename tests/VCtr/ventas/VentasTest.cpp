@@ -30,6 +30,8 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -292,11 +294,6 @@ TEST_F(VentasTest, RecalcularStoresEveryTotal) {
     }
 }
 
-TEST_F(VentasTest, ATaxLineWithoutDocumentGetsItsFixedAmountRounded) {
-    Object* suelto = impuesto(nullptr, "4.005", "0.21");
-    EXPECT_EQ(KRMVentasVCtr::importeImpuesto(*suelto).toString(), QStringLiteral("4.01"));
-}
-
 // Writes of the stored totals, counted as the section makes them.
 struct Escrituras {
     explicit Escrituras(const QList<Object*>& registros) {
@@ -446,6 +443,27 @@ TEST_F(VentasTest, ATypedNumberOfAnotherDocumentIsReplaced) {
         EXPECT_EQ(numero->text(), QString::number(queda));
         app.endEvent();
     }
+}
+
+// The pickers reach every year a document can carry: one from 1700 is listed, and one of 9999
+// shows its whole year.
+TEST_F(VentasTest, ThePickersReachDocumentsOfAnyYear) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Object* antiguo = documento(1, comprador, QDateTime(QDate(1700, 3, 1), QTime(12, 0)));
+    Object* lejano = documento(2, comprador, QDateTime(QDate(9999, 12, 31), QTime(9, 0)));
+    app.endEvent();
+    seccion()->mostrarListarFactura();
+    EXPECT_EQ(seccion()->fechaDesde->date(), QDate(1700, 3, 1));
+    EXPECT_EQ(seccion()->fechaDesde->text(), QStringLiteral("Mar 1, 1700"));
+    EXPECT_EQ(seccion()->fechaHasta->text(), QStringLiteral("Dec 31, 9999"));
+    EXPECT_EQ(listadas(), (QList<Object*>{lejano, antiguo}));
+
+    // Narrowed by hand to the early years, and back.
+    seccion()->fechaHasta->setDate(QDate(1751, 1, 1));
+    EXPECT_EQ(listadas(), (QList<Object*>{antiguo}));
+    seccion()->fechaDesde->setDate(QDate(1600, 1, 1));
+    EXPECT_EQ(seccion()->fechaDesde->date(), QDate(1600, 1, 1));
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST_F(VentasTest, TheListRunsToTheLastSecondOfItsLastDay) {
@@ -662,7 +680,7 @@ TEST_F(VentasTest, EveryActionUndoesAndRedoesToTheSameTotals) {
         despues.push_back(totales(doc));
     }
     EXPECT_EQ(despues.back()[3], QStringLiteral("total_pagos=2354.06")); // (2000 × 0.95 + 45.5) × 1.21
-    EXPECT_EQ(despues.back().last(), QStringLiteral("saldo=0"));
+    EXPECT_TRUE(doc->saldo().isZero());
     for (int i = int(std::size(acciones)) - 1; i > 0; --i) {
         SCOPED_TRACE(acciones[i].first);
         deshacer()->undo();
@@ -775,6 +793,48 @@ void elegirObraEnSelector(kit::ui::Popover& popover, const QString& nombre) {
         return;
     }
     FAIL() << "no artwork " << nombre.toStdString();
+}
+
+// Both the selector button and "+" open the selector beside themselves, on the screen, with every
+// column of the artworks whole; a second click on "+" finds "+", not the selector.
+TEST_F(VentasTest, TheSelectorOpensBesideTheButtonThatAskedWithEveryColumnWhole) {
+    testing_support::Answers respuestas;
+    Object* autora =
+        nuevo("Contactos",
+              {{"nombre", "Maximiliana Eugenia"}, {"apellido", "de la Peña Villalobos"}, {"artista", true}});
+    obraA->setToOne(QStringLiteral("autor_rel"), autora);
+    documento(41, galeria);
+    app.endEvent();
+    KRMConsolaWCtr* consola = app.delegado().consolaWCtr();
+    QWidget* ventana = consola->window();
+    ventana->show();
+    consola->mostrarVentas();
+    KRMVentasVCtr* seccionVentas = consola->ventasVCtr();
+    QWidget* raiz = seccionVentas->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana));
+    clic(raiz, "agregarFacturaListaBtn");
+    app.endEvent();
+
+    kit::ui::Popover& popover = *seccionVentas->obraSelectorPopover;
+    for (const char* nombre : {"selectorObraBtn", "agregarOpDetBtn"}) {
+        SCOPED_TRACE(nombre);
+        auto* boton = raiz->findChild<QPushButton*>(QLatin1String(nombre));
+        clic(raiz, nombre);
+        app.endEvent();
+        ASSERT_TRUE(popover.isShown());
+        const QRect pantalla = ventana->screen()->availableGeometry();
+        const QRect enPantalla(boton->mapToGlobal(QPoint(0, 0)), boton->size());
+        EXPECT_TRUE(pantalla.contains(popover.geometry()));
+        EXPECT_FALSE(popover.geometry().intersects(enPantalla));
+        auto* obras = popover.findChild<QTableView*>(QStringLiteral("obrasTV"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return obras->isVisible(); }));
+        EXPECT_EQ(obras->horizontalScrollBar()->maximum(), 0) << "no column is cut";
+        const QString artista = autora->value(QStringLiteral("nombreCompleto")).toString();
+        EXPECT_GE(obras->columnWidth(2), obras->fontMetrics().horizontalAdvance(artista));
+        guardarImagen(&popover, nombre == QLatin1String("selectorObraBtn") ? "ventas-selector-boton.png"
+                                                                           : "ventas-selector-mas.png");
+        popover.performClose();
+    }
 }
 
 TEST_F(VentasTest, AWholeSaleThroughTheWindow) {

@@ -2,6 +2,7 @@
 
 #include "Answers.h"
 #include "ImageFixtures.h"
+#include "PostedEvents.h"
 #include "TempHome.h"
 
 #include "kit/ui/ImageSaveOptions.h"
@@ -131,7 +132,7 @@ TEST_F(ExportarTest, AnEmptyRenderWritesNoFileButTheConsoleLine) {
             Answers respuestas;
             respuestas.saveTo(ruta, opciones("PNG"));
             exportar(boton("exportarBtn"));
-            QTest::qWait(10);
+            EXPECT_TRUE(testing_support::postedEventsDelivered());
         }
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "*** saveImageToPath - no image\n");
         EXPECT_FALSE(QFileInfo::exists(ruta));
@@ -144,7 +145,7 @@ TEST_F(ExportarTest, AnEmptyRenderWritesNoFileButTheConsoleLine) {
         Answers respuestas;
         respuestas.cancel();
         exportar(boton("exportarBtn"));
-        QTest::qWait(10);
+        EXPECT_TRUE(testing_support::postedEventsDelivered());
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
@@ -170,6 +171,63 @@ TEST_F(ExportarTest, ASizeTooLargeToRenderIsRefusedWithAMessage) {
     QTRY_COMPARE(respuestas.shown().size(), size_t(1));
     EXPECT_EQ(respuestas.shown().front().kind, Answers::Step::Kind::AlertSheet);
     EXPECT_EQ(respuestas.shown().front().message, QStringLiteral("The exported picture would be too large."));
+}
+
+// The file's name follows the format chosen in the panel, whatever suffix was typed.
+TEST_F(ExportarTest, TheSuffixFollowsTheChosenFormat) {
+    abrir();
+    struct Caso {
+        const char* tecleado;
+        const char* formato;
+        const char* escrito;
+        const char* lector;
+    };
+    const Caso casos[] = {
+        {"x.png", "JPEG", "x.jpg", "jpeg"},    {"y.JPG", "PNG", "y.png", "png"},
+        {"z.jpeg", "JPEG", "z.jpeg", "jpeg"},  {"w.tif", "BMP", "w.bmp", "bmp"},
+        {"v.v2", "TIFF", "v.v2.tiff", "tiff"}, {"u", "PNG", "u.png", "png"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        const QString escrito = destino(QLatin1String(c.escrito));
+        Answers respuestas;
+        respuestas.saveTo(destino(QLatin1String(c.tecleado)), opciones(c.formato));
+        exportar(boton("exportarBtn"));
+        QTRY_VERIFY(QFileInfo::exists(escrito));
+        EXPECT_EQ(QImageReader(escrito).format(), QByteArray(c.lector));
+        if (QLatin1String(c.tecleado) != QLatin1String(c.escrito)) {
+            EXPECT_FALSE(QFileInfo::exists(destino(QLatin1String(c.tecleado))));
+        }
+    }
+}
+
+// A file that already has the new name is replaced only when the user says so.
+TEST_F(ExportarTest, AFileOfTheNewNameIsReplacedOnlyWhenTheUserSaysSo) {
+    abrir();
+    const QString escrito = destino(QStringLiteral("obra.jpg"));
+    {
+        QFile viejo(escrito);
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("kept");
+    }
+    for (const char* respuesta : {"Cancel", "Replace"}) {
+        SCOPED_TRACE(respuesta);
+        Answers respuestas;
+        respuestas.saveTo(destino(QStringLiteral("obra.png")), opciones("JPEG"))
+            .pressButton(QLatin1String(respuesta));
+        exportar(boton("exportarBtn"));
+        QTRY_COMPARE(respuestas.shown(Answers::Step::Kind::Alert).size(), size_t(1));
+        EXPECT_EQ(respuestas.shown(Answers::Step::Kind::Alert).front().message,
+                  QStringLiteral("“obra.jpg” already exists. Do you want to replace it?"));
+        EXPECT_FALSE(QFileInfo::exists(destino(QStringLiteral("obra.png"))));
+        if (QLatin1String(respuesta) == u"Cancel") {
+            QFile viejo(escrito);
+            ASSERT_TRUE(viejo.open(QIODevice::ReadOnly));
+            EXPECT_EQ(viejo.readAll(), QByteArray("kept"));
+        }
+    }
+    EXPECT_EQ(QImageReader(escrito).format(), QByteArray("jpeg"));
+    EXPECT_EQ(decodificada(escrito).size(), QSize(1200, 900));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "BindFixture.h"
 
 #include "kit/bind/Bind.h"
+#include "kit/bind/Binding.h"
 #include "kit/data/AttributedText.h"
 #include "kit/data/Decimal.h"
+#include "kit/format/DateStyle.h"
 #include "kit/format/NumberFormatter.h"
 
 #include "Answers.h"
@@ -319,6 +321,34 @@ TEST_F(Bindings, DatesAndNumbersAreWrittenAndShown) {
     EXPECT_EQ(year.value(), 2001);
     year.stepUp();
     EXPECT_EQ(a->value("year"), 2002);
+}
+
+// A bound date edit shows the one medium style and reaches every year from 100 to 9999; its
+// earliest day still stands for no date.
+TEST_F(Bindings, ADateEditShowsTheMediumDateAndReachesEveryYear) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Object* a = work("Alba");
+    a->setValue("made", QDate(9999, 12, 31).startOfDay());
+    works->setSelectedObjects({a});
+    QDateEdit date;
+    kit::bind::Options never;
+    never.nullPlaceholder = "Never";
+    kit::bind::value(&date, works.get(), "selection.made", never);
+    EXPECT_EQ(date.displayFormat(), kit::mediumDateFormat());
+    EXPECT_EQ(date.text(), "Dec 31, 9999");
+
+    for (const QDate& day : {QDate(1600, 3, 1), QDate(1752, 9, 13), QDate(100, 1, 2)}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        date.setDate(day);
+        EXPECT_TRUE(context->commitEditing());
+        EXPECT_EQ(kit::dayOf(a->value("made")), day);
+    }
+    EXPECT_EQ(date.text(), "Jan 2, 0100");
+    EXPECT_EQ(kit::bind::plainText(QDate(1600, 3, 1).startOfDay()), "Mar 1, 1600")
+        << "a column without a formatter";
+    a->setValue("made", QVariant());
+    EXPECT_EQ(date.text(), "Never");
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(Bindings, EnabledAndHiddenFollowTheirConditionsTogether) {

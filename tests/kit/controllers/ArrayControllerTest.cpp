@@ -333,6 +333,7 @@ TEST_F(ArrayControllerTest, EmptiesWhenItsContextGoes) {
     EXPECT_EQ(works.managedObjectContext(), nullptr);
     EXPECT_EQ(recorder.count("arrangedObjects"), 1);
     EXPECT_FALSE(works.canAdd());
+    EXPECT_EQ(recorder.count("canAdd"), 1);
 }
 
 TEST_F(ArrayControllerTest, SignalsEachChangeOnce) {
@@ -446,8 +447,10 @@ TEST_F(ArrayControllerTest, SelectionValuesAndMarkers) {
     EXPECT_FALSE(isMarker(QVariant()));
     EXPECT_FALSE(isNoSelection(multipleValues()));
     EXPECT_FALSE(isMultipleValues(notApplicable()));
-    EXPECT_EQ(noSelection(), noSelection());
-    EXPECT_NE(noSelection(), multipleValues());
+    // A controller's marker equals one made apart, and only one of its kind.
+    works.setSelectionIndexes({});
+    EXPECT_EQ(works.selectionValue("title"), noSelection());
+    EXPECT_NE(works.selectionValue("title"), multipleValues());
 
     works.setSelectionIndexes({0, 2});
     works.setSelectionValue("year", 1999);

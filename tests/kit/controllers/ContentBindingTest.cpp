@@ -2,6 +2,7 @@
 #include "StudioFixture.h"
 
 #include "kit/controllers/ArrayController.h"
+#include "kit/controllers/Observation.h"
 
 using kit::controllers::ArrayController;
 using kit::data::Object;
@@ -67,6 +68,43 @@ TEST_F(ContentBindingTest, FollowsTheSelectedObjectsRelationship) {
     work("Loose");
     context->processPendingChanges();
     EXPECT_EQ(arranged(), QStringList({"A1", "A2"}));
+}
+
+// An owner whose relationship is empty leaves the content as it was; observers of canAdd (an
+// enabled Add button) must still hear of it.
+TEST_F(ContentBindingTest, AnnouncesCanAddWhenTheOwnersSelectionComesAndGoes) {
+    Object* empty = collection("C");
+    endEvent();
+    shelves.setSelectionIndexes({});
+    bind();
+    ASSERT_FALSE(works.canAdd());
+    KeyRecorder recorder(&works);
+    int heard = 0;
+    QObject receiver;
+    kit::controllers::observe(&works, "canAdd", &receiver, [&] { ++heard; });
+
+    shelves.setSelectedObjects({empty});
+    EXPECT_TRUE(works.content().isEmpty());
+    EXPECT_TRUE(works.canAdd());
+    EXPECT_EQ(recorder.count("canAdd"), 1);
+    EXPECT_EQ(recorder.count("canInsert"), 1);
+    EXPECT_EQ(heard, 1);
+
+    shelves.setSelectionIndexes({});
+    EXPECT_FALSE(works.canAdd());
+    EXPECT_EQ(recorder.count("canAdd"), 2);
+
+    // Rebinding to an owner already selected, and unbinding, announce what changed for observers.
+    works.unbindContent();
+    shelves.setSelectedObjects({empty});
+    recorder.clear();
+    bind();
+    EXPECT_TRUE(recorder.keys.isEmpty()) << recorder.keys.join(' ').toStdString();
+    shelves.setSelectionIndexes({});
+    recorder.clear();
+    works.unbindContent();
+    EXPECT_TRUE(works.canAdd());
+    EXPECT_EQ(recorder.count("canAdd"), 1);
 }
 
 TEST_F(ContentBindingTest, AddingAndRemovingChangeTheRelationship) {

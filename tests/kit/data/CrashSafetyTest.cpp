@@ -3,10 +3,8 @@
 
 #include "kit/data/Context.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -53,12 +51,24 @@ qint64 checkLedger(const QString& path) {
     return batch;
 }
 
-// The last save the writer reported done, from what it printed before it was killed.
-qint64 lastAcknowledged(QProcess& writer, qint64 before) {
-    qint64 last = before;
-    for (const QByteArray& line : writer.readAllStandardOutput().split('\n'))
-        if (line.startsWith("saved ")) last = line.mid(6).toLongLong();
-    return last;
+// What the writer printed up to the moment it waits inside a save: the last save it reported done
+// and the one under way (0 when it ended without stopping).
+struct Said {
+    qint64 acknowledged;
+    qint64 inside = 0;
+};
+
+Said waitInsideASave(QProcess& writer, qint64 before) {
+    Said said{before};
+    QByteArray printed;
+    while (said.inside == 0 && writer.waitForReadyRead(60000)) {
+        printed += writer.readAllStandardOutput();
+        for (const QByteArray& line : printed.split('\n')) {
+            if (line.startsWith("saved ")) said.acknowledged = line.mid(6).toLongLong();
+            if (line.startsWith("inside save ")) said.inside = line.mid(12).toLongLong();
+        }
+    }
+    return said;
 }
 
 // scripts/stress runs this with hundreds of rounds (QUIRELO_CRASH_ROUNDS).
@@ -74,7 +84,8 @@ TEST(StoreCrashSafety, AKilledSaveLeavesTheStoreBeforeOrAfterIt) {
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &keeper, SQLITE_OPEN_READONLY, nullptr),
               SQLITE_OK);
     std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> delay(0, 400);
+    // A save writes some two hundred times: a kill lands anywhere in any of the next three.
+    std::uniform_int_distribution<int> write(1, 600);
     qint64 batch = 0;
     const int rounds = qEnvironmentVariableIsSet("QUIRELO_CRASH_ROUNDS")
                            ? qEnvironmentVariableIntValue("QUIRELO_CRASH_ROUNDS")
@@ -83,22 +94,21 @@ TEST(StoreCrashSafety, AKilledSaveLeavesTheStoreBeforeOrAfterIt) {
         SCOPED_TRACE(round);
         QProcess writer;
         writer.setProgram(QStringLiteral(STORE_CRASH_WRITER));
-        writer.setArguments({path});
+        writer.setArguments({path, QString::number(write(random))});
         writer.start();
         ASSERT_TRUE(writer.waitForStarted());
-        QThread::msleep(delay(random));
-        ASSERT_EQ(writer.state(), QProcess::Running) << writer.readAllStandardError().toStdString();
+        const Said said = waitInsideASave(writer, batch);
+        ASSERT_NE(said.inside, 0) << writer.readAllStandardError().toStdString();
         writer.kill(); // SIGKILL
         ASSERT_TRUE(writer.waitForFinished());
 
-        const qint64 acknowledged = lastAcknowledged(writer, batch);
         ASSERT_EQ(integrityOf(path), "ok");
         const qint64 now = checkLedger(path);
-        ASSERT_GE(now, acknowledged); // every save reported done is there
+        ASSERT_GE(now, said.acknowledged); // every save reported done is there
+        ASSERT_LE(now, said.inside);       // and nothing of a save not yet made
         batch = now;
     }
     sqlite3_close(keeper);
-    EXPECT_GT(batch, 20); // the kills came while saves were going on
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // Saves large changes to the store named on the command line, over and over, until it is killed.
-// Each save replaces the older of two batches of artworks, adds carriers that stay (so the file
-// keeps growing, and checkpoints extend it), and records, in the same transaction, the batch number
-// and the number of artworks in the settings record: a store holding anything but the state of one
-// complete save breaks that ledger.
+// Before the write numbered by the second argument (counted over the saves' writes) it says which
+// save is under way and waits there for the kill, so that every kill comes inside a save. Each save replaces
+// the older of two batches of artworks, adds carriers that stay (so the file keeps growing, and checkpoints
+// extend it), and records, in the same transaction, the batch number and the number of artworks in the
+// settings record: a store holding anything but the state of one complete save breaks that ledger.
 
+#include "FaultyVfs.h"
 #include "StudioModel.h"
 
 #include "kit/data/Context.h"
@@ -11,6 +13,8 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 using kit::data::Object;
 
@@ -23,7 +27,18 @@ constexpr int kCarriersPerBatch = 20;
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    if (argc < 2) return 2;
+    if (argc < 3) return 2;
+    const long long stopAt = std::atoll(argv[2]);
+    long long writes = 0;
+    qint64 saving = 0; // the batch being saved, 0 between saves
+    testing_support::FaultyVfs files;
+    files.beforeEachWrite([&] {
+        if (saving == 0 || ++writes < stopAt) return;
+        std::printf("inside save %lld\n", static_cast<long long>(saving));
+        std::fflush(stdout);
+        for (;;)
+            pause();
+    });
     kit::data::Context context(data_tests::studioModel());
     context.setUndoManager(nullptr);
     kit::Error error;
@@ -49,7 +64,10 @@ int main(int argc, char** argv) {
             context.insertNewObject("Fletes")->setValue("nombre", QString(2000, QChar(u'A' + i)));
         ledger->setValue("punteroFotos", batch);
         ledger->setValue("punteroObras", qint64(context.objects("Obras").size()));
-        if (!context.save(&error)) {
+        saving = batch;
+        const bool saved = context.save(&error);
+        saving = 0;
+        if (!saved) {
             std::fprintf(stderr, "%s %s\n", qPrintable(error.description), qPrintable(error.reason));
             return 4;
         }

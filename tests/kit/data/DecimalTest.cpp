@@ -1,7 +1,13 @@
 #include "kit/data/Decimal.h"
 
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QVariant>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 using kit::data::Decimal;
 
@@ -88,6 +94,34 @@ TEST(Decimal, BeyondThirtyEightDigitsRoundsInsteadOfOverflowing) {
     EXPECT_EQ(d("123456789012345678901234567890123456789.5").toString(),
               "123456789012345678901234567890123456790");
     EXPECT_EQ((-nines - nines).toString(), "-2" + QString(38, u'0'));
+}
+
+// A double becomes the decimal of its shortest text, and that decimal the same double again, whatever
+// way either conversion takes: amounts with few decimals, awkward ones and arbitrary bit patterns.
+TEST(Decimal, DoublesConvertAsTheirShortestTextReadsBack) {
+    std::vector<double> valores = {
+        0.1,  0.2,  0.3,    0.30000000000000004, 1234.63, 0.285,  -0.0,  1e14,
+        1e15, 1e-7, 5e-324, 9007199254740993.0,  1e300,   -10.25, 0.175, 123456789.123456789};
+    QRandomGenerator azar(30);
+    for (int i = 0; i < 20000; ++i) {
+        const qint64 entero = qint64(azar.bounded(Q_INT64_C(1000000000000000))) - Q_INT64_C(500000000000000);
+        valores.push_back(double(entero) / std::pow(10.0, azar.bounded(13)));
+        double cualquiera;
+        const quint64 bits = azar.generate64();
+        std::memcpy(&cualquiera, &bits, sizeof cualquiera);
+        if (std::isfinite(cualquiera)) valores.push_back(cualquiera);
+    }
+    for (double valor : valores) {
+        const QString texto = QString::number(valor, 'g', QLocale::FloatingPointShortest);
+        SCOPED_TRACE(texto.toStdString());
+        const Decimal decimal = Decimal::fromDouble(valor);
+        ASSERT_EQ(decimal.toString(), Decimal::fromString(texto).toString());
+        // Beyond 128 places either way a decimal keeps nothing.
+        if (valor == 0 || (std::fabs(valor) > 1e-100 && std::fabs(valor) < 1e120)) {
+            ASSERT_EQ(decimal.toDouble(), valor);
+        }
+        ASSERT_EQ(decimal.toDouble(), decimal.toString().toDouble());
+    }
 }
 
 TEST(Decimal, NotANumberAndInfinityGiveZero) {

@@ -1,4 +1,5 @@
 #include "FaultyVfs.h"
+#include "StoreDamage.h"
 #include "StudioModel.h"
 #include "TempHome.h"
 
@@ -441,21 +442,11 @@ TEST(StoreOpening, RefusesAStoreThatSQLiteFindsDamaged) {
         std::function<void(const QString& path)> make;
         const char* reason;
     };
-    const auto rootPage = [](const QString& path, const char* name) {
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(path).constData(), &db);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &statement, nullptr);
-        sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
-        const qint64 page = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return page;
-    };
     const Damage cases[] = {
         {"an index page overwritten",
          [&](const QString& path) {
-             const qint64 page = rootPage(path, "Contactos_muestras_artista_rel_destination");
+             const qint64 page =
+                 testing_support::rootPageOf(path, "Contactos_muestras_artista_rel_destination");
              ASSERT_GT(page, 1);
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -488,6 +479,105 @@ TEST(StoreOpening, RefusesAStoreThatSQLiteFindsDamaged) {
         EXPECT_FALSE(error.reason.isEmpty());
         EXPECT_TRUE(bytesOf(path) == before);
     }
+}
+
+namespace {
+
+QString checkOf(const QString& path, const char* pragma) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr);
+    QStringList lines;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+// An index is a copy of its table in another order: one that no longer matches, which SQLite's
+// quick check does not see, is rebuilt at open and the store then passes the full check.
+TEST(StoreOpening, RebuildsAnIndexThatNoLongerMatchesItsTable) {
+    const struct {
+        const char* index;
+        const char* rows;
+    } cases[] = {
+        {"sqlite_autoindex_metadata_1", ""},
+        {"Contactos_muestras_artista_rel_destination",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+         "INSERT INTO \"Contactos_muestras_artista_rel\" SELECT i, 41 - i FROM n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        const QString folder = testing_support::currentHome().path() + u'/' + QString::fromLatin1(c.index);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + "/Quirelo.krmrdb";
+        makeStoreWithArtworks(path);
+        if (*c.rows) executeRaw(path, c.rows);
+        const QStringList names = artworkNames(path);
+        ASSERT_TRUE(testing_support::flipIndexKeyBit(path, c.index));
+        ASSERT_EQ(checkOf(path, "PRAGMA quick_check"), "ok");
+        ASSERT_NE(checkOf(path, "PRAGMA integrity_check"), "ok");
+
+        {
+            Context context(data_tests::studioModel());
+            kit::Error error;
+            ASSERT_TRUE(context.addStore(path, &error)) << qPrintable(error.reason);
+            EXPECT_TRUE(context.store()->rebuiltIndexes());
+            context.insertNewObject("Obras")->setValue("nombre", QStringLiteral("After"));
+            ASSERT_TRUE(context.save(&error)) << qPrintable(error.reason);
+        }
+        EXPECT_EQ(checkOf(path, "PRAGMA integrity_check"), "ok");
+        QStringList expected = QStringList(names) << "After";
+        expected.sort();
+        EXPECT_TRUE(artworkNames(path) == expected);
+        Context again(data_tests::studioModel());
+        ASSERT_TRUE(again.addStore(path));
+        EXPECT_FALSE(again.store()->rebuiltIndexes());
+    }
+}
+
+// A log beside a file that was closed properly belongs to another file (here an older copy of
+// it): it is refused, and neither the file nor the log is touched.
+TEST(StoreOpening, RefusesALogBesideAFileThatWasClosedProperly) {
+    makeStoreWithArtworks(storePath());
+    const QString older = testing_support::currentHome().path() + "/older.krmrdb";
+    ASSERT_TRUE(QFile::copy(storePath(), older));
+    {
+        // The older copy's own log, kept by a connection that never writes it back.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(older).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        EXPECT_EQ(sqlite3_exec(db, "DELETE FROM \"Obras\" WHERE \"pk\" > 1", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(QFileInfo(older + "-wal").size(), 0);
+    {
+        Context context(data_tests::studioModel());
+        ASSERT_TRUE(context.addStore(storePath()));
+        context.insertNewObject("Obras")->setValue("nombre", QStringLiteral("Newer"));
+        ASSERT_TRUE(context.save());
+    }
+    ASSERT_FALSE(QFileInfo::exists(storePath() + "-wal")) << "a clean close leaves no log";
+    ASSERT_TRUE(QFile::copy(older + "-wal", storePath() + "-wal"));
+    const QByteArray file = bytesOf(storePath());
+    const QByteArray log = bytesOf(storePath() + "-wal");
+
+    Context context(data_tests::studioModel());
+    kit::Error error;
+    EXPECT_FALSE(context.addStore(storePath(), &error));
+    EXPECT_EQ(error.code, Store::ForeignLog);
+    EXPECT_TRUE(bytesOf(storePath()) == file);
+    EXPECT_TRUE(bytesOf(storePath() + "-wal") == log);
+
+    // Without it the file opens with everything it saved.
+    ASSERT_TRUE(QFile::remove(storePath() + "-wal"));
+    QFile::remove(storePath() + "-shm");
+    EXPECT_EQ(artworkNames(storePath()).size(), 301);
 }
 
 // One connection writes; a second one reads and is told why its saves are refused, and nothing

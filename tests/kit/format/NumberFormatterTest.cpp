@@ -149,6 +149,22 @@ TEST(CurrencyParsing, ReadsItsOwnTextAndRefusesJunk) {
     }
 }
 
+// "NaN" reads as a number to the locale, yet no record can keep one: it is refused in those words.
+TEST(NumberParsing, NotANumberIsRefusedInPlainWords) {
+    for (const char* text : {"NaN", "nan", " NaN "}) {
+        SCOPED_TRACE(text);
+        for (NumberFormatter formatter : {currencyIn("en_US"), NumberFormatter()}) {
+            formatter.setLenient(true);
+            QVariant value;
+            QString error;
+            EXPECT_FALSE(formatter.getObjectValue(&value, QString::fromLatin1(text), &error));
+            EXPECT_EQ(
+                error,
+                QStringLiteral("The value \"%1\" is not a number.").arg(QString::fromLatin1(text).trimmed()));
+        }
+    }
+}
+
 // A whole-number field: a fraction is refused, not cut; a count refuses what is below its minimum.
 TEST(NumberParsing, WholeNumbersRefuseFractionsAndCountsRefuseNegatives) {
     struct Case {

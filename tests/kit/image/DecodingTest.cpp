@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +96,21 @@ TEST(Decoding, TurnsAnOrientedPhotoUprightWithinTheBound) {
             expectUpright(image);
         }
     }
+}
+
+// A file chooser offers the files read here, in either case of their suffix, and nothing else.
+TEST(Decoding, NamesThePatternsOfTheFilesItReads) {
+    const QStringList patterns = kit::image::decodableNamePatterns();
+    const auto offered = [&patterns](const QString& name) {
+        return std::any_of(patterns.begin(), patterns.end(), [&name](const QString& pattern) {
+            return QRegularExpression::fromWildcard(pattern, Qt::CaseSensitive).match(name).hasMatch();
+        });
+    };
+    for (const char* name : {"a.jpg", "a.jpeg", "A.JPG", "a.png", "a.tif", "a.tiff", "a.webp", "a.heic",
+                             "IMG_0001.HEIC", "a.heif", "a.gif"})
+        EXPECT_TRUE(offered(QLatin1String(name))) << name;
+    for (const char* name : {"notes.txt", "card.vcf", "a.jpg.part"})
+        EXPECT_FALSE(offered(QLatin1String(name))) << name;
 }
 
 // Where the stored top left corner shows for each EXIF orientation, read by Qt (JPEG) and by us (PNG).

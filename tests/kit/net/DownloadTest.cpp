@@ -3,6 +3,7 @@
 #include "kit/net/NetError.h"
 #include "support/DiskLimit.h"
 #include "support/HttpServer.h"
+#include "support/PostedEvents.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -50,7 +51,7 @@ protected:
         });
         download.start(server.url(path));
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
-        QTest::qWait(10);
+        EXPECT_TRUE(testing_support::postedEventsDelivered());
         EXPECT_EQ(ends, 1);
         EXPECT_FALSE(download.isRunning());
         return outcome.value_or(kit::Error{});

@@ -1,6 +1,7 @@
 #include "kit/net/HttpClient.h"
 #include "kit/net/NetError.h"
 #include "support/HttpServer.h"
+#include "support/PostedEvents.h"
 
 #include <QPointer>
 #include <QTest>
@@ -108,9 +109,9 @@ TEST_F(HttpClientTest, SlowAnswerTimesOutAndAnswersOnce) {
     server.route("/slow", slow);
     const HttpResponse response = get(server.url("/slow"), 200);
     EXPECT_EQ(response.error.code, kit::net::Timeout);
-    // The late answer is due: give it a moment to arrive, if it comes at all.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return server.answersDue() > 0; }, 3000));
-    QTest::qWait(20);
+    // The late answer could only come on the connection the client gave up.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.openConnections() == 0; }, 10000));
+    EXPECT_TRUE(testing_support::postedEventsDelivered());
     EXPECT_EQ(answers, 1);
 }
 
@@ -194,7 +195,7 @@ TEST_F(HttpClientTest, AnswerIsDroppedWhenItsContextGoes) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !server.requests().isEmpty(); }, 10000));
     delete shortLived;
     EXPECT_TRUE(QTest::qWaitFor([&] { return transfer.isNull(); }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return server.answersDue() > 0; }, 3000));
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.openConnections() == 0; }, 10000));
+    EXPECT_TRUE(testing_support::postedEventsDelivered());
     EXPECT_EQ(answers, 0);
 }

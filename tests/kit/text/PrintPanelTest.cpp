@@ -1,23 +1,24 @@
 #include "kit/text/PrintOperation.h"
 #include "kit/ui/PagePreview.h"
 
-#include "ShownPanel.h"
+#include "RealDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
 using kit::text::PrintOperation;
+using testing_support::RealDialog;
 
 class Pages : public kit::text::PrintView {
 public:
@@ -35,6 +36,13 @@ public:
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 };
 
+kit::text::PrintInfo onA4(QPageLayout::Orientation orientation = QPageLayout::Portrait) {
+    kit::text::PrintInfo info;
+    info.setPaper(QPageSize(QPageSize::A4));
+    info.setOrientation(orientation);
+    return info;
+}
+
 // The panel shows the pages as they will print before anything is printed, one at a time and
 // each drawn only when shown, and offers the paper size and orientation; Cancel prints nothing.
 TEST(PrintPanel, PreviewsThePagesOneAtATimeAndCancels) {
@@ -47,9 +55,7 @@ TEST(PrintPanel, PreviewsThePagesOneAtATimeAndCancels) {
     int previewed = 0, drawnForTheFirst = 0, drawnForTheLast = 0;
     bool offered = false;
     QString label;
-    QTimer::singleShot(0, [&] {
-        QWidget* panel = shownPanel("printPanel");
-        ASSERT_TRUE(panel);
+    const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
         auto* preview = panel->findChild<kit::ui::PagePreview*>("printPreview");
         ASSERT_TRUE(preview);
         EXPECT_TRUE(QTest::qWaitFor([&] { return preview->pageCount() == 3 && view.drawn > 0; }));
@@ -84,15 +90,10 @@ TEST(PrintPanel, AKeptOrientationOutlivesTheUsersChoice) {
     for (bool keeps : {true, false}) {
         SCOPED_TRACE(keeps);
         Pages view;
-        kit::text::PrintInfo info;
-        info.setPaper(QPageSize(QPageSize::A4));
-        info.setOrientation(QPageLayout::Landscape);
-        PrintOperation operation(&view, info);
+        PrintOperation operation(&view, onA4(QPageLayout::Landscape));
         operation.setKeepsOrientation(keeps);
         QPageLayout::Orientation seen = QPageLayout::Landscape;
-        QTimer::singleShot(0, [&] {
-            QWidget* panel = shownPanel("printPanel");
-            ASSERT_TRUE(panel);
+        const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
             auto* preview = panel->findChild<kit::ui::PagePreview*>("printPreview");
             ASSERT_TRUE(preview);
             EXPECT_TRUE(QTest::qWaitFor([&] { return view.drawn >= 1; }));
@@ -105,6 +106,32 @@ TEST(PrintPanel, AKeptOrientationOutlivesTheUsersChoice) {
         });
         operation.runOperation();
         EXPECT_EQ(seen, keeps ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+}
+
+// The page setup offers the orientation only to a document that lets the user choose it.
+TEST(PrintPanel, ThePageSetupOffersTheOrientationOnlyWhenAsked) {
+    for (bool shows : {true, false}) {
+        SCOPED_TRACE(shows);
+        Pages view;
+        PrintOperation operation(&view, onA4());
+        operation.panelOptions().showsPaperSize = true;
+        operation.panelOptions().showsOrientation = shows;
+        bool landscape = !shows, paper = false;
+        const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
+            const auto setupUser = RealDialog::window("pageSetupPanel", [&](QWidget* setup) {
+                auto* radio = setup->findChild<QWidget*>("landscape");
+                landscape = radio && radio->isVisible();
+                auto* size = setup->findChild<QWidget*>("pageSizeCombo");
+                paper = size && size->isVisible();
+                static_cast<QDialog*>(setup)->reject();
+            });
+            panel->findChild<QPushButton*>("pageSetupButton")->click();
+            panel->findChild<QPushButton*>("cancelButton")->click();
+        });
+        operation.runOperation();
+        EXPECT_EQ(landscape, shows);
+        EXPECT_TRUE(paper);
     }
 }
 

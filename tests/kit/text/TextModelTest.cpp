@@ -118,4 +118,25 @@ TEST(ReportFormatters, WriteDatesAndPaddedNumbers) {
     EXPECT_EQ(padded.stringForObjectValue(QVariant()), "");
 }
 
+// A value no 64-bit integer holds is never rounded into one: it shows as out of range.
+TEST(ReportFormatters, PaddedNumbersBeyondRangeShowAsOutOfRange) {
+    const kit::text::PaddedIntegerFormatter padded(6, u' ');
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {
+        {1e308, "######"},
+        {-1e308, "######"},
+        {9223372036854775808.0, "######"},
+        {std::numeric_limits<double>::infinity(), "######"},
+        {-9223372036854774784.0, "-9223372036854774784"},
+        {std::numeric_limits<double>::quiet_NaN(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(padded.stringForObjectValue(c.value), QString::fromLatin1(c.shown));
+    }
+    EXPECT_EQ(kit::text::PaddedIntegerFormatter(1, u'0').stringForObjectValue(1e19), "###");
+}
+
 } // namespace

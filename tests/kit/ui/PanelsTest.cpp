@@ -1,4 +1,5 @@
 #include "Answers.h"
+#include "RealDialog.h"
 #include "TempHome.h"
 
 #include "kit/ui/Panels.h"
@@ -8,13 +9,14 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <optional>
 
 using testing_support::Answers;
+using testing_support::RealDialog;
 using Kind = Answers::Step::Kind;
 
 namespace {
@@ -239,18 +242,6 @@ TEST(OpenUrl, ThatNothingCanOpenIsExplainedWithACopyableAddress) {
     EXPECT_TRUE(opens.shown(Kind::Alert).empty());
 }
 
-// Without an answerer the real dialogs appear; here a timer plays the user.
-template <class Dialog> void whenShown(std::function<void(Dialog*)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->deleteLater();
-            act(dialog);
-        }
-    });
-    timer->start(10);
-}
-
 QPushButton* buttonTitled(QMessageBox* box, const QString& title) {
     for (QAbstractButton* button : box->buttons()) {
         if (button->text() == title) return qobject_cast<QPushButton*>(button);
@@ -258,15 +249,18 @@ QPushButton* buttonTitled(QMessageBox* box, const QString& title) {
     return nullptr;
 }
 
+// Without an answerer the real dialogs appear; RealDialog plays the user.
 TEST(RealDialogs, AlertAnswersTheIndexOfTheClickedButton) {
-    whenShown<QMessageBox>([](QMessageBox* box) {
-        EXPECT_EQ(box->text(), kQuitAlert.messageText);
-        EXPECT_EQ(box->defaultButton(), buttonTitled(box, "Quit anyway"));
-        buttonTitled(box, "Cancel")->click();
-    });
-    EXPECT_EQ(kit::ui::runAlert(kQuitAlert), 1);
-
-    whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    {
+        const auto user = RealDialog::modal<QMessageBox>([](QMessageBox* box) {
+            EXPECT_EQ(box->text(), kQuitAlert.messageText);
+            EXPECT_EQ(box->defaultButton(), buttonTitled(box, "Quit anyway"));
+            buttonTitled(box, "Cancel")->click();
+        });
+        EXPECT_EQ(kit::ui::runAlert(kQuitAlert), 1);
+    }
+    const auto user =
+        RealDialog::modal<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_EQ(kit::ui::runAlert(kQuitAlert), 1) << "Escape is Cancel";
 }
 
@@ -274,7 +268,7 @@ TEST(RealDialogs, ASelectableAlertLetsBothTextsBeSelected) {
     kit::ui::Alert alert{
         "Nothing could open it.", "https://example.com", {"OK"}, kit::ui::Alert::Style::Warning};
     alert.selectableText = true;
-    whenShown<QMessageBox>([](QMessageBox* box) {
+    const auto user = RealDialog::modal<QMessageBox>([](QMessageBox* box) {
         EXPECT_TRUE(box->textInteractionFlags() & Qt::TextSelectableByMouse);
         auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel");
         ASSERT_NE(informative, nullptr);
@@ -290,9 +284,11 @@ TEST(RealDialogs, SavePanelShowsTheAccessoryAndGivesItBack) {
     auto* accessory = new QLabel("options", &owner);
     const QString path = testing_support::currentHome().path() + "/chosen.txt";
     bool accessoryShown = false;
-    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+    const auto user = RealDialog::modal<QFileDialog>([&](QFileDialog* dialog) {
         accessoryShown = accessory->isVisibleTo(dialog) && dialog->isAncestorOf(accessory);
         dialog->selectFile(path);
+        // selectFile leaves a focused name field as it is: type the name there, as a person would.
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QFileInfo(path).fileName());
         QMetaObject::invokeMethod(dialog, "accept");
     });
     kit::ui::SavePanelOptions options;

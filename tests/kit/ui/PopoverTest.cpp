@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -77,6 +78,75 @@ TEST_F(PopoverTest, TakesTheOppositeSideWhenThePreferredHasNoRoom) {
     ASSERT_TRUE(popover.isShown());
     EXPECT_EQ(popover.geometry().bottom(), buttonOnScreen().top() - 1);
     EXPECT_TRUE(screen.contains(popover.geometry()));
+}
+
+// Wherever the control stands and however large the content, the popover stays on the screen and
+// leaves the control uncovered, so that the next click on it reaches it.
+TEST_F(PopoverTest, StaysOnTheScreenBesideItsControl) {
+    const QRect screen = window.screen()->availableGeometry();
+    struct Case {
+        const char* where;
+        QPoint windowAt; // from the screen's top-left corner
+        Qt::Edge preferred;
+        QSize content;
+        std::optional<Qt::Edge> side; // where it must go; none: any side that keeps the rules
+    };
+    const int middle = screen.height() / 2 - 40;
+    const Case cases[] = {
+        {"room on the preferred side", {50, 50}, Qt::BottomEdge, {300, 200}, Qt::BottomEdge},
+        {"no room below", {50, screen.height() - 60}, Qt::BottomEdge, {300, 200}, Qt::TopEdge},
+        {"no room above", {50, 0}, Qt::TopEdge, {300, 200}, Qt::BottomEdge},
+        {"too tall for above and below",
+         {50, middle},
+         Qt::TopEdge,
+         {300, screen.height() / 2 + 40},
+         Qt::RightEdge},
+        {"by the right edge, too tall",
+         {screen.width() - 200, middle},
+         Qt::TopEdge,
+         {300, screen.height() / 2 + 40},
+         Qt::LeftEdge},
+        {"larger than any side",
+         {screen.width() / 2 - 140, middle},
+         Qt::BottomEdge,
+         {screen.width() - 20, screen.height() - 20},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        kit::ui::Popover shown;
+        auto made = std::make_unique<Content>();
+        made->view()->resize(c.content);
+        shown.setContentViewController(std::move(made));
+        showWindowAt(screen.topLeft() + c.windowAt);
+
+        shown.showRelativeToRect(button->rect(), button, c.preferred);
+
+        ASSERT_TRUE(shown.isShown());
+        const QRect frame = shown.geometry();
+        const QRect target = buttonOnScreen();
+        EXPECT_TRUE(screen.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_FALSE(frame.intersects(target));
+        if (c.side) {
+            switch (*c.side) {
+            case Qt::BottomEdge:
+                EXPECT_EQ(frame.top(), target.bottom() + 1);
+                break;
+            case Qt::TopEdge:
+                EXPECT_EQ(frame.bottom(), target.top() - 1);
+                break;
+            case Qt::RightEdge:
+                EXPECT_EQ(frame.left(), target.right() + 1);
+                break;
+            case Qt::LeftEdge:
+                EXPECT_EQ(frame.right(), target.left() - 1);
+                break;
+            }
+            EXPECT_GE(frame.height(), c.content.height()) << "a side with room shows it whole";
+        }
+        shown.performClose();
+    }
 }
 
 TEST_F(PopoverTest, ClosesWhenTheProgramOrAClickOutsideClosesIt) {

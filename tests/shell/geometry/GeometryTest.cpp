@@ -1,5 +1,6 @@
 #include "StudioApp.h"
 
+#include "images/KRMEditorWCtr.h"
 #include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMPreferenciasWCtr.h"
 
@@ -116,6 +117,24 @@ TEST(SmallScreen, ThePreferencesFitAndShowEveryPaneWhole) {
             EXPECT_TRUE(ventana->grab().save(carpeta + "/small-" + pane + ".png"));
         }
         if (pane == "personal") pantallazo("screen-preferences.png");
+    }
+}
+
+TEST(SmallScreen, ThePhotoEditorFitsWithEveryControlInside) {
+    StudioApp app;
+    app.launchAndSeed();
+    KRMEditorWCtr editor;
+    editor.showWindow();
+    QWidget* ventana = editor.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana));
+    EXPECT_TRUE(available().contains(ventana->frameGeometry()))
+        << ventana->frameGeometry().width() << "x" << ventana->frameGeometry().height();
+    for (QWidget* control : ventana->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(ventana) || control->objectName().isEmpty() ||
+            control->objectName().startsWith("qt_"))
+            continue;
+        const QRect zona(control->mapTo(ventana, QPoint()), control->size());
+        EXPECT_TRUE(ventana->rect().contains(zona)) << control->objectName().toStdString();
     }
 }
 

@@ -267,7 +267,8 @@ TEST(Preferences, RemovingAPaymentTypeInUseLeavesThePaymentWithoutAType) {
     EXPECT_EQ(registroLlamado(app, "Tipo_pago", "Visa"), nullptr);
 }
 
-TEST(Preferences, ARateThatIsNotANumberIsRefusedAndTheOldRateStays) {
+// A rate is typed and shown as a percentage, as in the invoice, and stored as the fraction it was.
+TEST(Preferences, ARateIsAPercentageAndOneThatIsNotANumberIsRefused) {
     StudioApp app;
     app.launchAndSeed();
     QWidget* ventana = abrirPreferencias(app);
@@ -276,9 +277,15 @@ TEST(Preferences, ARateThatIsNotANumberIsRefusedAndTheOldRateStays) {
     kit::data::Object* impuesto = registroLlamado(app, "Tipo_impuesto", "Tax");
     const int f = fila(tabla, "Tax");
 
-    escribirEnCelda(tabla, f, 1, "0.16");
-    EXPECT_EQ(impuesto->value("tasa").value<kit::data::Decimal>(), kit::data::Decimal::fromString("0.16"));
-    EXPECT_EQ(tabla->model()->index(f, 1).data().toString(), "0.16");
+    for (const auto& [tecleado, guardada, vista] :
+         {std::tuple{"21", "0.21", "21%"}, std::tuple{"10.5%", "0.105", "10.5%"},
+          std::tuple{"16%", "0.16", "16%"}}) {
+        SCOPED_TRACE(tecleado);
+        escribirEnCelda(tabla, f, 1, tecleado);
+        EXPECT_EQ(impuesto->value("tasa").value<kit::data::Decimal>(),
+                  kit::data::Decimal::fromString(guardada));
+        EXPECT_EQ(tabla->model()->index(f, 1).data().toString(), vista);
+    }
 
     Answers answers;
     answers.pressButton("OK");
@@ -286,7 +293,7 @@ TEST(Preferences, ARateThatIsNotANumberIsRefusedAndTheOldRateStays) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown().empty(); }));
     EXPECT_EQ(answers.shown().front().message, "The value “abc” is invalid.");
     EXPECT_EQ(impuesto->value("tasa").value<kit::data::Decimal>(), kit::data::Decimal::fromString("0.16"));
-    EXPECT_EQ(tabla->model()->index(f, 1).data().toString(), "0.16");
+    EXPECT_EQ(tabla->model()->index(f, 1).data().toString(), "16%");
     // What was typed comes back in the cell, for the user to correct.
     auto* editor = qobject_cast<QLineEdit*>(tabla->indexWidget(tabla->model()->index(f, 1)));
     ASSERT_NE(editor, nullptr);

@@ -21,6 +21,15 @@ kit::Error fallo(const char* razon) {
             razon};
 }
 
+QStringList& avisos() {
+    static QStringList todos;
+    return todos;
+}
+
+void guardarAviso(QtMsgType, const QMessageLogContext&, const QString& texto) {
+    avisos() << texto;
+}
+
 } // namespace
 
 // What failed and what to do, in words; the store's own text stays as the detail.
@@ -47,6 +56,8 @@ TEST(SaveErrors, SayWhatFailedAndWhatToDo) {
         {"FOREIGN KEY constraint failed", "The changes could not be saved.",
          "Your changes are still here. Try saving again."},
     };
+    avisos().clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(guardarAviso);
     for (const Case& c : casos) {
         SCOPED_TRACE(c.razon);
         const kit::ui::Alert alerta =
@@ -55,6 +66,9 @@ TEST(SaveErrors, SayWhatFailedAndWhatToDo) {
         EXPECT_EQ(alerta.informativeText, c.consejo);
         EXPECT_EQ(alerta.detailedText, c.razon);
     }
+    qInstallMessageHandler(anterior);
+    // A remedy that names no folder is never handed one (Qt would complain of a missing argument).
+    EXPECT_EQ(avisos(), QStringList{});
 
     // Any other error is shown as it comes.
     const kit::Error otro{"kit.data", 1, "The changes could not be saved.", "No store is open."};

@@ -1,8 +1,10 @@
 #include "Answers.h"
+#include "StoreDamage.h"
 #include "StudioApp.h"
 #include "TempHome.h"
 
 #include "shell/KRMBienvenidaWCtr.h"
+#include "shell/KRMConsolaWCtr.h"
 #include "shell/KRMInicialDB.h"
 
 #include "kit/data/Context.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <functional>
@@ -146,6 +149,9 @@ TEST(StoreStack, ADamagedStoreCanBeMovedAsideForANewOne) {
             EXPECT_TRUE(app.context().objects("Obras").isEmpty());
             ASSERT_EQ(answers.shown().size(), 1u);
             EXPECT_TRUE(answers.shown()[0].informative.contains(caso.dice));
+            // SQLite's own words wait behind "Show Details", so the buttons stay on the screen.
+            EXPECT_LE(answers.shown()[0].informative.count(u'\n'), 4);
+            EXPECT_EQ(answers.shown()[0].detail.isEmpty(), QString(caso.dice) == "is empty");
         }
         QStringList apartados = QDir(carpeta).entryList({"Quirelo (set aside*).krmrdb"}, QDir::Files);
         for (const QString& previo : previos)
@@ -172,4 +178,146 @@ TEST(StoreStackDeathTest, AStoreAnotherProgramIsChangingEndsTheLaunch) {
     ASSERT_TRUE(otro.addStore(currentHome().dataFolder() + kAlmacen));
     EXPECT_EXIT(openTheStore(), ::testing::ExitedWithCode(EXIT_FAILURE),
                 "ALERT\\[Quirelo is already open.\\]\\[[^]]*could not be saved.\\]\\[Quit\\]\n$");
+}
+
+namespace {
+
+QByteArray ejecutarSql(const QString& ruta, const char* sql, bool conservarRegistro = false) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(ruta).constData(), &db), SQLITE_OK);
+    if (conservarRegistro) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_stmt* sentencia = nullptr;
+    QByteArray resultado;
+    if (sqlite3_prepare_v2(db, sql, -1, &sentencia, nullptr) == SQLITE_OK)
+        while (sqlite3_step(sentencia) == SQLITE_ROW)
+            resultado += reinterpret_cast<const char*>(sqlite3_column_text(sentencia, 0)) + QByteArray("\n");
+    sqlite3_finalize(sentencia);
+    sqlite3_close(db);
+    return resultado.trimmed();
+}
+
+int obrasGuardadas() {
+    return ejecutarSql(currentHome().dataFolder() + kAlmacen, "SELECT count(*) FROM \"Obras\"").toInt();
+}
+
+// A first run, then `obras` artworks saved.
+void almacenConObras(int obras) {
+    StudioApp app;
+    app.launchAndSeed();
+    for (int i = 0; i < obras; ++i)
+        app.context().insertNewObject("Obras")->setValue("nombre", QStringLiteral("Obra %1").arg(i));
+    app.delegado().saveAction();
+}
+
+// The store with the log of an older copy of it beside: the copy taken after the first run, then
+// changed by a connection that left its log behind.
+void almacenConRegistroAjeno() {
+    const QString almacen = currentHome().dataFolder() + kAlmacen;
+    const QString antigua = currentHome().path() + "/antigua.krmrdb";
+    almacenConObras(1);
+    ASSERT_TRUE(QFile::copy(almacen, antigua));
+    ejecutarSql(antigua, "DELETE FROM \"Obras\"", true);
+    ASSERT_GT(QFileInfo(antigua + "-wal").size(), 0);
+    {
+        StudioApp app;
+        app.launch();
+        for (int i = 0; i < 299; ++i)
+            app.context().insertNewObject("Obras")->setValue("nombre", QStringLiteral("Más %1").arg(i));
+        app.delegado().saveAction();
+    }
+    ASSERT_FALSE(QFile::exists(almacen + "-wal"));
+    ASSERT_TRUE(QFile::copy(antigua + "-wal", almacen + "-wal"));
+}
+
+} // namespace
+
+// A log that is not the store's own is never read in silence: quitting leaves both as they were.
+TEST(StoreStackDeathTest, AForeignLogIsExplainedAndQuittingKeepsItAndTheStore) {
+    almacenConRegistroAjeno();
+    const QString almacen = currentHome().dataFolder() + kAlmacen;
+    const QByteArray archivo = contents(almacen);
+    const QByteArray registro = contents(almacen + "-wal");
+    EXPECT_EXIT(openTheStore(), ::testing::ExitedWithCode(EXIT_FAILURE),
+                "ALERT\\[Your saved data has a log of changes beside it that is not its own.\\]"
+                "\\[[^]]*Quirelo.krmrdb-wal[^]]*\\]\\[Quit\\|Open Without the Log\\]\n$");
+    EXPECT_TRUE(contents(almacen) == archivo);
+    EXPECT_TRUE(contents(almacen + "-wal") == registro);
+}
+
+// Opened without the foreign log, the store has every artwork it saved; the log is kept aside.
+TEST(StoreStack, AForeignLogCanBeMovedAsideAndTheStoreOpensWhole) {
+    almacenConRegistroAjeno();
+    const QString carpeta = currentHome().dataFolder();
+    const QByteArray registro = contents(carpeta + kAlmacen + "-wal");
+    {
+        testing_support::Answers answers;
+        answers.pressButton("Open Without the Log");
+        StudioApp app;
+        app.launch();
+        EXPECT_EQ(app.context().objects("Obras").size(), 300);
+        EXPECT_TRUE(app.delegado().consolaWCtr()->window()->isVisible());
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].buttons, (QStringList{"Quit", "Open Without the Log"}));
+    }
+    const QStringList apartados = QDir(carpeta).entryList({"Quirelo (set aside*).krmrdb-wal"}, QDir::Files);
+    ASSERT_EQ(apartados.size(), 1);
+    EXPECT_TRUE(contents(carpeta + u'/' + apartados[0]) == registro);
+    EXPECT_EQ(obrasGuardadas(), 300);
+    EXPECT_EQ(ejecutarSql(carpeta + kAlmacen, "PRAGMA integrity_check"), "ok");
+
+    // Once closed properly, the store opens again without a word.
+    testing_support::Answers ninguna;
+    StudioApp app;
+    app.launch();
+    EXPECT_EQ(app.context().objects("Obras").size(), 300);
+}
+
+// An index whose keys no longer match its table (a flipped bit SQLite's quick check does not see)
+// is rebuilt before anything is written, and the user is told; the next save leaves a whole store.
+TEST(StoreStack, ADamagedIndexIsRebuiltAndSaid) {
+    almacenConObras(3);
+    const QString almacen = currentHome().dataFolder() + kAlmacen;
+    ASSERT_TRUE(testing_support::flipIndexKeyBit(almacen, "sqlite_autoindex_metadata_1"));
+    ASSERT_EQ(ejecutarSql(almacen, "PRAGMA quick_check"), "ok");
+    ASSERT_NE(ejecutarSql(almacen, "PRAGMA integrity_check"), "ok");
+    {
+        testing_support::Answers answers;
+        answers.pressButton("OK");
+        StudioApp app;
+        app.launch();
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].message, "Quirelo has repaired your saved data.");
+        EXPECT_EQ(app.context().objects("Obras").size(), 3);
+        app.context().insertNewObject("Obras")->setValue("nombre", QStringLiteral("Otra"));
+        app.delegado().saveAction();
+    }
+    EXPECT_EQ(ejecutarSql(almacen, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(obrasGuardadas(), 4);
+}
+
+// The records cannot be read once the console shows (here a table went after the store was
+// opened): the same alert offers to move the store aside, and the program goes on as on its first
+// day; the store is kept whole beside the new one.
+TEST(StoreStack, AStoreWhoseRecordsCannotBeReadCanBeMovedAsideForANewOne) {
+    almacenConObras(3);
+    const QString carpeta = currentHome().dataFolder();
+    testing_support::Answers answers;
+    answers.pressButton("Move It Aside and Start Anew");
+    StudioApp app;
+    ejecutarSql(carpeta + kAlmacen, "DROP TABLE \"Fletes\"");
+    app.launch();
+
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].message, "Quirelo cannot open your saved data.");
+    EXPECT_TRUE(answers.shown()[0].informative.contains("is damaged"));
+    EXPECT_EQ(answers.shown()[0].buttons, (QStringList{"Quit", "Move It Aside and Start Anew"}));
+    ASSERT_NE(app.delegado().inicialDB()->bienvenidaWCtr(), nullptr);
+    EXPECT_TRUE(app.delegado().inicialDB()->bienvenidaWCtr()->window()->isVisible());
+    EXPECT_FALSE(app.delegado().consolaWCtr()->window()->isVisible());
+    EXPECT_TRUE(app.context().objects("Obras").isEmpty());
+
+    const QStringList apartados = QDir(carpeta).entryList({"Quirelo (set aside*).krmrdb"}, QDir::Files);
+    ASSERT_EQ(apartados.size(), 1);
+    EXPECT_EQ(ejecutarSql(carpeta + u'/' + apartados[0], "SELECT count(*) FROM \"Obras\"").toInt(), 3);
+    EXPECT_EQ(obrasGuardadas(), 0);
 }

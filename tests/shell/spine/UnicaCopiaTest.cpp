@@ -1,4 +1,5 @@
 #include "Answers.h"
+#include "DiskLimit.h"
 #include "StudioApp.h"
 #include "TempHome.h"
 
@@ -12,6 +13,13 @@
 #include <QWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::currentHome;
 using testing_support::StudioApp;
@@ -74,5 +82,66 @@ TEST(UnicaCopia, TheProgramRunsOnceAtATime) {
     if (!primera.waitForFinished(10000)) {
         primera.kill();
         primera.waitForFinished();
+    }
+}
+
+namespace {
+
+// While it lives the data folder may not be written: its permissions say so and, for root, whom
+// permissions do not stop, this thread takes an ordinary user's rights on files.
+class CarpetaSinEscritura {
+public:
+    explicit CarpetaSinEscritura(const QString& carpeta)
+        : carpeta_(carpeta) {
+        // The folders above it must let that user through.
+        for (QString arriba = carpeta; arriba.startsWith(currentHome().path());
+             arriba = QFileInfo(arriba).path())
+            ::chmod(QFile::encodeName(arriba).constData(), 0755);
+        ::chmod(QFile::encodeName(carpeta).constData(), 0555);
+        if (::geteuid() == 0) ::setfsuid(65534);
+    }
+    ~CarpetaSinEscritura() {
+        if (::geteuid() == 0) ::setfsuid(0);
+        ::chmod(QFile::encodeName(carpeta_).constData(), 0755);
+    }
+
+private:
+    QString carpeta_;
+};
+
+} // namespace
+
+// A data folder that cannot be written is not another copy: the launch says what is wrong and
+// leaves nothing behind.
+TEST(UnicaCopia, AFullDiskOrAReadOnlyFolderIsSaidForWhatItIs) {
+    const struct {
+        const char* que;
+        std::function<std::shared_ptr<void>(const QString& carpeta)> hacer;
+        const char* dice;
+    } casos[] = {
+        {"a full disk", [](const QString&) { return std::make_shared<testing_support::DiskLimit>(0); },
+         "the disk that holds it may be full"},
+        {"a read-only folder",
+         [](const QString& carpeta) { return std::make_shared<CarpetaSinEscritura>(carpeta); },
+         "cannot be written to"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.que);
+        KRMDelegado delegado;
+        const QString carpeta = delegado.applicationSupportFolder();
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        testing_support::Answers answers;
+        answers.pressButton("Quit");
+        {
+            const auto falla = caso.hacer(carpeta);
+            EXPECT_EQ(KRMUnicaCopia::tomar(delegado), nullptr);
+        }
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].message, "Quirelo cannot open your saved data.");
+        EXPECT_TRUE(answers.shown()[0].informative.contains(caso.dice))
+            << qPrintable(answers.shown()[0].informative);
+        EXPECT_TRUE(answers.shown()[0].informative.contains(carpeta));
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{});
     }
 }

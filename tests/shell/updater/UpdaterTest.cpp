@@ -9,6 +9,7 @@
 #include "Answers.h"
 #include "DiskLimit.h"
 #include "HttpServer.h"
+#include "PostedEvents.h"
 #include "SigningKey.h"
 #include "TempHome.h"
 
@@ -109,7 +110,7 @@ protected:
     void download() {
         widget<QPushButton>("descargarBtn")->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("barra"); }, 20000));
-        QTest::qWait(20);
+        ASSERT_TRUE(testing_support::postedEventsDelivered());
     }
     QString target(const QString& name) const {
         QDir().mkpath(testing_support::currentHome().path() + "/Downloads");
@@ -242,8 +243,10 @@ TEST_F(Updater, ABadServiceAddressAsksNothing) {
         EXPECT_EQ(text("ultimaVersionTF"), "");
         actualizador->cerrar();
     }
-    QTest::qWait(50);
-    EXPECT_TRUE(server.requests().isEmpty());
+    // A good address afterwards is asked, and only it.
+    actualizador->setDireccionServicio(server.url("").toString());
+    check();
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
 TEST_F(Updater, StampsTheSettingsRecordWithoutAnUndoStep) {
@@ -322,7 +325,7 @@ TEST_F(Updater, AnUnknownSizeShowsNoPercentageAndACancelledPanelKeepsNothing) {
     download();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return answers.shown(Answers::Step::Kind::SavePanelSheet).size() == 1; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(testing_support::postedEventsDelivered());
     EXPECT_EQ(widget<QProgressBar>("barra")->maximum(), 0);
     EXPECT_EQ(actualizador->percentageWritten, 0.0f);
     EXPECT_EQ(actualizador->taskTotalBytesExpectedToWrite, -1);

@@ -21,16 +21,18 @@ using OperacionTest = Registros;
 TEST_F(OperacionTest, DocumentTotalsAddChargesLessTheDiscountThenTaxesLessPayments) {
     struct Caso {
         std::optional<double> neto, flete, otros, descuento, impuestos, pagos;
-        double subTotal, total;
-        const char* saldo; // to the cent
+        const char* subTotal; // to the cent, exactly
+        const char* total;
+        const char* saldo;
     };
     const Caso casos[] = {
-        {{}, {}, {}, {}, {}, {}, 0, 0, "0.00"},
-        {100, 10, 5, 15, 21, 50, 100, 121, "71.00"},
-        {0.1, 0.2, {}, {}, {}, {}, 0.1 + 0.2, 0.1 + 0.2, "0.30"},
-        {150000.01, {}, {}, {}, {}, {}, 150000.01, 150000.01, "150000.01"}, // a float would give .02
-        {1000, {}, {}, 1200, {}, {}, -200, -200, "-200.00"},
-        {100, {}, {}, {}, {}, 150, 100, 100, "-50.00"},
+        {{}, {}, {}, {}, {}, {}, "0", "0", "0"},
+        {100, 10, 5, 15, 21, 50, "100", "121", "71"},
+        {0.1, 0.2, {}, {}, {}, 0.3, "0.3", "0.3", "0"},
+        {1234.56, 0.07, {}, {}, {}, 1234.63, "1234.63", "1234.63", "0"},
+        {150000.01, {}, {}, {}, {}, {}, "150000.01", "150000.01", "150000.01"}, // a float would give .02
+        {1000, {}, {}, 1200, {}, {}, "-200", "-200", "-200"},
+        {100, {}, {}, {}, {}, 150, "100", "100", "-50"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.saldo);
@@ -44,11 +46,12 @@ TEST_F(OperacionTest, DocumentTotalsAddChargesLessTheDiscountThenTaxesLessPaymen
         poner("descuento", caso.descuento);
         poner("total_impuestos", caso.impuestos);
         poner("total_pagos", caso.pagos);
-        EXPECT_DOUBLE_EQ(documento->value("sub_total").toDouble(), caso.subTotal);
-        EXPECT_DOUBLE_EQ(documento->value("total").toDouble(), caso.total);
+        const auto exacto = [](const char* texto) { return Decimal::fromString(QString::fromLatin1(texto)); };
+        EXPECT_EQ(Decimal::fromDouble(documento->value("sub_total").toDouble()), exacto(caso.subTotal));
+        EXPECT_EQ(Decimal::fromDouble(documento->value("total").toDouble()), exacto(caso.total));
         const QVariant saldo = documento->value("saldo");
         ASSERT_EQ(saldo.metaType(), QMetaType::fromType<Decimal>());
-        EXPECT_EQ(saldo.value<Decimal>().rounded(2), Decimal::fromString(QString::fromLatin1(caso.saldo)));
+        EXPECT_EQ(saldo.value<Decimal>(), exacto(caso.saldo));
         EXPECT_FALSE(documento->value("verificada").toBool());
     }
 }

@@ -2,6 +2,7 @@
 
 #include "RecordsApp.h"
 
+#include "kit/data/Decimal.h"
 #include "kit/data/Object.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <ostream>
 
 namespace records_tests {
 
@@ -33,3 +35,10 @@ struct Anuncios {
 };
 
 } // namespace records_tests
+
+namespace kit::data {
+// Failures show a decimal's digits.
+inline void PrintTo(const Decimal& decimal, std::ostream* os) {
+    *os << decimal.toString().toStdString();
+}
+} // namespace kit::data

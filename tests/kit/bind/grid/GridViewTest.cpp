@@ -133,13 +133,27 @@ TEST_F(Grid, ADoubleClickTheCellTakesDoesNotSelect) {
     EXPECT_EQ(grid.selectionIndexes(), QList<int>{2});
 }
 
-TEST_F(Grid, ReloadingFollowsTheArrangedObjectsAndKeepsValidSelection) {
+// The grid's indexes of before name other objects after a filter: it takes the controller's.
+TEST_F(Grid, ReloadingFollowsTheArrangedObjectsAndTheControllersSelection) {
     fill(5);
+    works->setSelectionIndexes({1, 4});
     grid.setSelectionIndexes({1, 4});
-    works->setFilterPredicate(kit::data::Predicate::parse("title < 'w00003'"));
+    QSignalSpy changes(&grid, &GridView::selectionIndexesChanged);
+    works->setFilterPredicate(kit::data::Predicate::parse("title > 'w00000'"));
     grid.reloadData();
-    EXPECT_EQ(grid.numberOfItems(), 3);
-    EXPECT_EQ(grid.selectionIndexes(), QList<int>{1});
+    EXPECT_EQ(grid.numberOfItems(), 4);
+    EXPECT_EQ(grid.selectionIndexes(), (QList<int>{0, 3}));
+    EXPECT_EQ(grid.objectAt(3), works->selectedObjects().value(1));
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST_F(Grid, RepaintsWhenAShownRecordChanges) {
+    fill(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painter.painted.size() == 3; }));
+    kit::data::Object* shown = grid.objectAt(1);
+    painter.painted.clear();
+    shown->setValue("title", "renamed");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painter.painted.count(shown) == 1; }));
 }
 
 TEST_F(Grid, TakesDropsAnywhereInItsViewportEvenWhenEmpty) {

@@ -15,6 +15,7 @@ TEST(MimeImage, TellsWhetherADragCarriesAPictureThatDecodes) {
     const QString truncated = image_fixtures::saved("cut.jpg", jpeg.left(jpeg.size() / 2));
     const QString text = image_fixtures::saved("notes.txt", "words");
     const QString png = image_fixtures::saved("named.txt", image_fixtures::encoded(picture, "PNG"));
+    const QString heic = image_fixtures::saved("IMG_0001.HEIC", image_fixtures::heic(picture));
 
     struct Case {
         const char* name;
@@ -33,6 +34,7 @@ TEST(MimeImage, TellsWhetherADragCarriesAPictureThatDecodes) {
     const Case cases[] = {
         {"a photo file", urls({file}), true, true},
         {"a picture whatever its name", urls({png}), true, true},
+        {"a phone's HEIC photo", urls({heic}), true, true},
         {"the first file decides", urls({text, file}), false, false},
         {"several photos", urls({file, file}), true, true},
         {"a damaged photo", urls({truncated}), true, false},
