@@ -22,9 +22,11 @@ namespace bench_support {
 
 int printToPdf(const std::shared_ptr<QOREditorialCtr>& report, const QString& path, const char* what) {
     QOREditorialVista view(report);
-    // Composed as the print sequence composes, serving the event loop.
-    kit::text::LongJob job(QStringLiteral("Preparing the report…"), nullptr);
-    report->componer();
+    {
+        // Composed as the print sequence composes, serving the event loop.
+        kit::text::LongJob job(QStringLiteral("Preparing the report…"), nullptr);
+        report->componer();
+    }
     std::unique_ptr<kit::text::PrintOperation> operation = report->operacionImpresion(&view);
     operation->setShowsPrintPanel(false);
     operation->setOutputFile(path);
