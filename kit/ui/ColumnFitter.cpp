@@ -31,6 +31,9 @@ ColumnFitter::ColumnFitter(QTableView* view, QList<int> nameColumns)
 }
 
 bool ColumnFitter::eventFilter(QObject* watched, QEvent* event) {
+    // The other events include those of a table being destroyed, which is no table any more.
+    if (event->type() != QEvent::Show && event->type() != QEvent::Resize)
+        return QObject::eventFilter(watched, event);
     const bool shown = watched == view_ && event->type() == QEvent::Show;
     const bool resized = view_ && watched == view_->viewport() && event->type() == QEvent::Resize;
     if (shown || resized) fitSoon();
