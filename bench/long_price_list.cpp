@@ -21,6 +21,7 @@
 #include "store/KRMObraMO.h"
 
 #include "kit/data/Context.h"
+#include "kit/text/PrintOperation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -110,10 +111,22 @@ int measure(int argc, char** argv, bool photos) {
     const QString reportPdf = home.path() + "/report.pdf";
     const QString barePdf = home.path() + "/bare.pdf";
 
-    QElapsedTimer composing;
-    composing.start();
-    KRMEditorialListaPrecios(nullptr, nullptr, &controller, false).componer();
-    const double composeMs = composing.nsecsElapsed() / 1e6;
+    // Where the time goes: composing alone, then laying the composed text out in pages alone.
+    QElapsedTimer step;
+    step.start();
+    auto probe = std::make_shared<KRMEditorialListaPrecios>(nullptr, nullptr, &controller, false);
+    probe->componer();
+    const double composeMs = step.nsecsElapsed() / 1e6;
+    double layoutMs = 0;
+    {
+        QOREditorialVista view(probe);
+        const std::unique_ptr<kit::text::PrintOperation> operation = probe->operacionImpresion(&view);
+        const kit::text::PrintOperation::CurrentScope scope(operation.get());
+        step.restart();
+        view.pageCount();
+        layoutMs = step.nsecsElapsed() / 1e6;
+    }
+    probe.reset();
 
     malloc_trim(0);
     const qint64 startKb = bench_support::statusKilobytes("VmRSS:");
@@ -144,8 +157,8 @@ int measure(int argc, char** argv, bool photos) {
                     "(target at most 50)\n",
                     what, (peakKb - startKb) / 1024.0, (afterKb - startKb) / 1024.0);
     std::printf("Price list %s: event loop unserved at most %.0f ms (target at most 100); composing alone "
-                "%.0f ms\n",
-                what, blockedMs, composeMs);
+                "%.0f ms, laying out alone %.0f ms\n",
+                what, blockedMs, composeMs, layoutMs);
     return 0;
 }
 
