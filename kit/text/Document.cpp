@@ -32,8 +32,11 @@ double verticalLength(double points) {
     return points * qt_defaultDpiY() / 72.0;
 }
 
-// An image format property: the files of a picture decoded when it is drawn.
-constexpr int kDeferredFilesProperty = QTextFormat::UserProperty + 2;
+// An image format property: the picture is decoded from files when it is drawn; the files are
+// the document's resource of this type under the format's name (a list in a property would give
+// every such format one hash, and the document's formats a quadratic search).
+constexpr int kDeferredProperty = QTextFormat::UserProperty + 2;
+constexpr int kDeferredFilesResource = QTextDocument::UserResource + 1;
 constexpr double kDefaultTabInterval = 28;
 
 // One paragraph of the text: its runs without the line feed that ends it.
@@ -164,8 +167,11 @@ public:
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
                     const QTextFormat& format) override {
         const QImage pixels =
-            format.hasProperty(kDeferredFilesProperty)
-                ? decodedToDraw(*painter, rect, format.property(kDeferredFilesProperty).toStringList())
+            format.boolProperty(kDeferredProperty)
+                ? decodedToDraw(
+                      *painter, rect,
+                      document->resource(kDeferredFilesResource, QUrl(format.toImageFormat().name()))
+                          .toStringList())
                 : document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
                       .value<QImage>();
         if (pixels.isNull() || rect.isEmpty()) return;
@@ -256,8 +262,11 @@ private:
 
     void insertImage(QTextCursor& cursor, const Image& image) {
         if (image.isDeferred()) {
+            const QUrl name(QStringLiteral("kit-image:%1").arg(++images_));
+            document_.addResource(kDeferredFilesResource, name, image.files());
             QTextImageFormat format;
-            format.setProperty(kDeferredFilesProperty, image.files());
+            format.setName(name.toString());
+            format.setProperty(kDeferredProperty, true);
             format.setWidth(image.size().width());
             format.setHeight(image.size().height());
             cursor.insertImage(format);
