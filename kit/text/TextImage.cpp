@@ -2,6 +2,7 @@
 
 #include "kit/image/Decoding.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -15,7 +16,9 @@ namespace {
 // The picture's size turned upright, read from the file's header alone; invalid when the file is
 // no readable picture.
 QSize uprightSize(const QString& path) {
-    if (path.isEmpty()) return {};
+    // A reader of a missing file tries every image format before it gives up: a long list of
+    // artworks without photos would pay that for each.
+    if (path.isEmpty() || !QFileInfo::exists(path)) return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QSize own = reader.size();
