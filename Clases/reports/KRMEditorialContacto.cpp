@@ -49,8 +49,10 @@ void KRMEditorialContacto::componer() {
     AttributedString& contenido = almacen->text();
 
     const QVariant comun = contacto->nombreComun();
-    if (presente(comun))
+    if (presente(comun)) {
+        setTituloDocumento(comun.toString());
         contenido.append(comun.toString(), atributosTexto(Alignment::Natural, fuenteTitulo, colorDestacado));
+    }
 
     QString roles = kLF;
     QString separador;

@@ -28,6 +28,7 @@ void KRMEditorialContrato::componer() {
     if (!contrato) return;
 
     const QVariant titulo = contrato->value("titulo");
+    if (presente(titulo)) setTituloDocumento(titulo.toString());
     contenido.append(presente(titulo) ? titulo.toString() : QString(),
                      atributosTexto(Alignment::Natural, fuenteTitulo, colorDestacado));
     contenido.append(kLF, atributosTexto(Alignment::Natural, fuenteSubtitulo, colorDestacado));

@@ -85,7 +85,10 @@ void KRMEditorialCurriculum::componer() {
         };
 
         const QVariant comun = contacto->nombreComun();
-        if (presente(comun)) contenido.append(comun.toString(), titulo);
+        if (presente(comun)) {
+            setTituloDocumento(QStringLiteral("Curriculum: ") + comun.toString());
+            contenido.append(comun.toString(), titulo);
+        }
         contenido.append(kLF + QStringLiteral("Curriculum") + kLF, subtitulo);
 
         const QVariant biografia = contacto->value(QStringLiteral("biografia"));

@@ -116,6 +116,10 @@ void KRMEditorialFactura::componer() {
         return;
     }
 
+    const QVariant numero = documento->value("numero_comprobante");
+    setTituloDocumento(presente(numero) ? QStringLiteral("Invoice %1").arg(numero.toLongLong())
+                                        : QStringLiteral("Invoice"));
+
     AttributedString tabla(QString(), atributosTexto(Alignment::Natural, fuenteNormal, colorNormal));
     auto t = std::make_shared<TextTable>(6);
     t->layoutAlgorithm = TextTable::Layout::Fixed;

@@ -44,8 +44,8 @@ void KRMEditorialListaPrecios::componer() {
         titulo = coleccion->value("nombre").toString();
     if (auto* artista = primeroElegido<KRMContactoMO>(matrizArtistas))
         titulo = artista->nombreComun().toString();
-    contenido.append(QStringLiteral("Price list: ") + titulo,
-                     atributosTexto(Alignment::Natural, fuenteTitulo, colorDestacado));
+    setTituloDocumento(QStringLiteral("Price list: ") + titulo);
+    contenido.append(tituloDocumento(), atributosTexto(Alignment::Natural, fuenteTitulo, colorDestacado));
 
     contenido.append(kLF + QStringLiteral("Printed : ") +
                          formateoFecha.stringForObjectValue(kit::Clock::now()),

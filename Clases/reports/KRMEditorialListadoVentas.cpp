@@ -79,6 +79,7 @@ PrintInfo KRMEditorialListadoVentas::infoImpresion() const {
 
 std::unique_ptr<PrintOperation> KRMEditorialListadoVentas::operacionImpresion(QOREditorialVista* vista) {
     auto operacion = std::make_unique<PrintOperation>(vista, infoImpresion());
+    operacion->setJobTitle(tituloDocumento());
     operacion->panelOptions().showsPaperSize = true;
     // The platform's dialogs offer the orientation anyway: the pages are set landscape again after them.
     operacion->setKeepsOrientation(true);
@@ -88,9 +89,10 @@ std::unique_ptr<PrintOperation> KRMEditorialListadoVentas::operacionImpresion(QO
 void KRMEditorialListadoVentas::componer() {
     auto almacen = std::make_unique<TextStorage>();
     AttributedString& contenido = almacen->text();
-    contenido.append(QStringLiteral("Sales from: ") + formateoFecha.stringForObjectValue(fechaDesde) +
-                         QStringLiteral(" to ") + formateoFecha.stringForObjectValue(fechaHasta),
-                     atributosTexto(Alignment::Natural, fuenteTitulo, colorDestacado));
+    const QString titulo = QStringLiteral("Sales from: ") + formateoFecha.stringForObjectValue(fechaDesde) +
+                           QStringLiteral(" to ") + formateoFecha.stringForObjectValue(fechaHasta);
+    setTituloDocumento(titulo);
+    contenido.append(titulo, atributosTexto(Alignment::Natural, fuenteTitulo, colorDestacado));
     contenido.append(kLF + QStringLiteral("Printed : ") +
                          formateoFecha.stringForObjectValue(kit::Clock::now()),
                      atributosTexto(Alignment::Natural, fuenteEpigrafe, colorDestacado));
@@ -99,6 +101,9 @@ void KRMEditorialListadoVentas::componer() {
     auto t = std::make_shared<TextTable>(kNumeroColumnas);
     t->layoutAlgorithm = TextTable::Layout::Fixed;
     t->collapsesBorders = true;
+    // The amounts share what the fixed columns leave; when a figure needs more, the buyer's column,
+    // wider than most names, gives it.
+    t->declaredWidthsYield = true;
     const auto nada = std::nullopt;
     auto celda = [&](const QString& texto, const std::optional<QFont>& fuente, int fila, int columna,
                      Alignment alineacion, double ancho) {

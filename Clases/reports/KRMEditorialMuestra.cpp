@@ -38,9 +38,11 @@ void KRMEditorialMuestra::componer() {
         const Attributes normal = atributosTexto(Alignment::Natural, fuenteNormal, colorNormal);
 
         const QVariant nombre = muestra->value("nombre");
-        if (presente(nombre))
+        if (presente(nombre)) {
+            setTituloDocumento(nombre.toString());
             contenido.append(nombre.toString() + kLF,
                              atributosTexto(Alignment::Natural, fuenteTitulo, colorDestacado));
+        }
         contenido.append(muestra->listadoDeArtistas() + kLF,
                          atributosTexto(Alignment::Natural, fuenteSubtitulo, colorDestacado));
         const QVariant individual = muestra->value("individual");

@@ -27,8 +27,10 @@ void KRMEditorialPrensa::componer() {
     if (!resena) return;
 
     const QVariant nombre = resena->value("nombre");
-    if (presente(nombre))
+    if (presente(nombre)) {
+        setTituloDocumento(nombre.toString());
         contenido.append(nombre.toString(), atributosTexto(Alignment::Natural, fuenteTitulo, colorDestacado));
+    }
     const QVariant medio = resena->value("medio");
     if (presente(medio))
         contenido.append(kLF + kLF + medio.toString() + kLF,

@@ -23,7 +23,14 @@ const QString kCR(AttributedString::kCarriageReturn);
 KRMEditorialTarjeta::KRMEditorialTarjeta(KRMContrladorMatrizConFotos* matrizObras)
     : matrizObras(matrizObras) {}
 
-void KRMEditorialTarjeta::componer() {}
+// The card draws its page itself: only the job's name comes from here.
+void KRMEditorialTarjeta::componer() {
+    const kit::data::ObjectList elegidos =
+        matrizObras ? matrizObras->selectedObjects() : kit::data::ObjectList();
+    const auto* obra = elegidos.isEmpty() ? nullptr : dynamic_cast<const KRMObraMO*>(elegidos.first());
+    const QVariant nombre = obra ? obra->value("nombre") : QVariant();
+    if (presente(nombre)) setTituloDocumento(nombre.toString());
+}
 
 AttributedString KRMEditorialTarjeta::bloqueTitulo(const KRMObraMO* obra) const {
     AttributedString titulo;

@@ -74,7 +74,14 @@ void QOREditorialCtr::setPieDePagina(std::unique_ptr<QOREditorialPie> pie) {
 }
 
 QFont QOREditorialCtr::fuenteHelvetica(double tamano, double tamanoSistema, FontTraits rasgos) {
-    return fontNamed(QStringLiteral("Helvetica Neue"), tamano, tamanoSistema, rasgos);
+    const QString helvetica = QStringLiteral("Helvetica Neue");
+    // Nimbus Sans has Helvetica's metrics, so the sizes meant for Helvetica fit the same columns;
+    // its condensed cut is a family of its own.
+    const QString nimbus = QStringLiteral("Nimbus Sans");
+    const QString nimbusEstrecha = QStringLiteral("Nimbus Sans Narrow");
+    if ((rasgos & FontTrait::Condensed) && !hasFontFamily(helvetica) && hasFontFamily(nimbusEstrecha))
+        return fontNamed({nimbusEstrecha}, tamano, tamanoSistema, rasgos & ~FontTraits(FontTrait::Condensed));
+    return fontNamed({helvetica, nimbus}, tamano, tamanoSistema, rasgos);
 }
 
 double QOREditorialCtr::margenIzquierdo() const {
@@ -140,6 +147,7 @@ PrintInfo QOREditorialCtr::infoImpresion() const {
 
 std::unique_ptr<PrintOperation> QOREditorialCtr::operacionImpresion(QOREditorialVista* vista) {
     auto operacion = std::make_unique<PrintOperation>(vista, infoImpresion());
+    operacion->setJobTitle(tituloDocumento());
     operacion->panelOptions().showsPaperSize = true;
     operacion->panelOptions().showsOrientation = true;
     return operacion;

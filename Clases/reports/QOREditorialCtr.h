@@ -77,6 +77,10 @@ public:
     // Draws the part of the report's text that falls in `rect` of the print view.
     virtual void dibujarPagina(QPainter& painter, const QRectF& rect);
 
+    // What the report is, for the print job's name and the file the print dialog proposes: the
+    // record or list it prints, as componer found it; empty before.
+    const QString& tituloDocumento() const { return tituloDocumento_; }
+
     // The attributes of a run of report text.
     kit::text::Attributes
     atributosTexto(kit::text::Alignment alineacion, const QFont& fuente, const QColor& color,
@@ -89,7 +93,8 @@ public:
     // The picture resized to fit the box (never enlarged); without area it is no picture.
     static std::optional<kit::text::Image> ajustarImagen(const std::optional<kit::text::Image>& imagen,
                                                          const QSizeF& caja);
-    // "Helvetica Neue" at `tamano`, or the system font at `tamanoSistema`, with the traits.
+    // "Helvetica Neue" at `tamano`, else "Nimbus Sans" (its narrow cut when condensed) at `tamano`,
+    // else the system font at `tamanoSistema`; with the traits.
     static QFont fuenteHelvetica(double tamano, double tamanoSistema, kit::text::FontTraits rasgos = {});
 
     const QFont fuenteTitulo;
@@ -118,6 +123,7 @@ public:
 protected:
     // Puts an empty text storage, with its layout, in place of the one there.
     void prepararTexto();
+    void setTituloDocumento(const QString& titulo) { tituloDocumento_ = titulo; }
 
 private:
     // The text-table block of a cell with the report's defaults.
@@ -128,4 +134,5 @@ private:
 
     std::unique_ptr<QOREditorialPie> pieDePagina_;
     std::unique_ptr<kit::text::TextStorage> textStorage_;
+    QString tituloDocumento_;
 };

@@ -80,11 +80,14 @@ void KRMInicialDB::iniciarAplicacion() {
         hayConfiguracion = hayConfiguracion || dynamic_cast<KRMConfiguracionMO*>(registro);
     // A store that holds records is no first run, whatever became of its settings: the welcome's
     // seeding would add a second studio to it.
-    if (!hayConfiguracion && contexto && tieneRegistros(*contexto)) {
+    const bool reponer = !hayConfiguracion && contexto && tieneRegistros(*contexto);
+    if (reponer) {
         reponerConfiguracion();
         hayConfiguracion = true;
     }
     repararRegistros(hayConfiguracion);
+    // Saved once the photos are put right: a save tells the repair the photos are the saved ones.
+    if (reponer) delegado->saveAction();
     if (hayConfiguracion)
         mostrarConsola();
     else
@@ -136,8 +139,8 @@ bool KRMInicialDB::tieneRegistros(const kit::data::Context& contexto) {
     return false;
 }
 
-// A new settings record in place of the lost one, with counters past what the records hold, saved
-// at once. The own contact is not guessed: the link is left for the user to make.
+// A new settings record in place of the lost one, with counters past what the records hold. The own
+// contact is not guessed: the link is left for the user to make.
 void KRMInicialDB::reponerConfiguracion() {
     KRMDelegado* delegado = KRMDelegado::delegado();
     if (!delegado) return;
@@ -151,7 +154,6 @@ void KRMInicialDB::reponerConfiguracion() {
     configuracion->setValue("punteroObras", mayorObra);
     delegado->asegurarPunteroFotos();
     imprimir("No habia registro de configuracion: se creo uno nuevo");
-    delegado->saveAction();
 }
 
 void KRMInicialDB::mostrarBienvenida() {

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -171,12 +172,16 @@ bool apartarSinGuardar(const QString& privada, const QString& ruta) {
     return false;
 }
 
-// The record number a photo file's name carries ("krm 12 mid.jpg"), or -1.
-qint64 numeroDeFoto(const QString& nombre) {
-    static const QRegularExpression foto(QStringLiteral("^krm (\\d+) "));
-    const QRegularExpressionMatch encontrado = foto.match(nombre);
+// The record number a photo file's name carries ("krm 12 mid.jpg"), or -1. Read by hand: a
+// folder of 20,000 artworks holds 60,000 names.
+qint64 numeroDeFoto(QStringView nombre) {
+    if (!nombre.startsWith(u"krm ")) return -1;
+    qsizetype fin = 4;
+    while (fin < nombre.size() && nombre[fin].isDigit() && nombre[fin].unicode() < 128)
+        ++fin;
+    if (fin == 4 || fin == nombre.size() || nombre[fin] != u' ') return -1;
     bool ok = false;
-    const qint64 numero = encontrado.hasMatch() ? encontrado.captured(1).toLongLong(&ok) : -1;
+    const qint64 numero = nombre.mid(4, fin - 4).toLongLong(&ok);
     return ok ? numero : -1;
 }
 
@@ -234,15 +239,17 @@ KRMResguardo::Recuperacion KRMResguardo::recuperarFotos(kit::data::Context& cont
     // Photo files of no record, and the numbers photo files carry, also those put aside before.
     const QString imagenes = entorno->applicationSupportFolder() + QStringLiteral("/imagenes");
     for (const QString& carpeta : {imagenes, privada + QStringLiteral("/apartadas")}) {
-        const QStringList nombres = QDir(carpeta).entryList(
-            {QStringLiteral("krm *")}, QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort);
-        for (const QString& nombre : nombres) {
-            const qint64 numero = numeroDeFoto(nombre);
+        QStringList sinRegistro;
+        for (QDirIterator archivo(carpeta, QDir::Files | QDir::System | QDir::Hidden); archivo.hasNext();) {
+            const QString ruta = archivo.next();
+            const qint64 numero = numeroDeFoto(archivo.fileName());
             if (numero < 0) continue;
             recuperacion.mayorFoto = std::max(recuperacion.mayorFoto, numero);
-            const QString ruta = carpeta + u'/' + nombre;
-            if (carpeta == imagenes && !lugares.contains(ruta)) apartarSinGuardar(privada, ruta);
+            if (carpeta == imagenes && !lugares.contains(ruta)) sinRegistro << ruta;
         }
+        // Moved once the folder has been read through.
+        for (const QString& ruta : std::as_const(sinRegistro))
+            apartarSinGuardar(privada, ruta);
     }
 
     for (qint64 numero : respaldos(privada))

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextObjectInterface>
 #include <QTextTable>
 #include <QUrl>
@@ -38,6 +39,8 @@ double verticalLength(double points) {
 constexpr int kDeferredProperty = QTextFormat::UserProperty + 2;
 constexpr int kDeferredFilesResource = QTextDocument::UserResource + 1;
 constexpr double kDefaultTabInterval = 28;
+// A cell's text too wide for its column is set smaller, but not below this, before it wraps.
+constexpr double kSmallestCellPointSize = 6;
 
 // One paragraph of the text: its runs without the line feed that ends it.
 struct Paragraph {
@@ -144,11 +147,105 @@ QTextBlockFormat blockFormat(const Paragraph& paragraph) {
     return format;
 }
 
-QTextCharFormat charFormat(const Attributes& attributes) {
+QFont scaledFont(const QFont& font, double scale);
+
+QTextCharFormat charFormat(const Attributes& attributes, double scale = 1) {
     QTextCharFormat format;
-    format.setFont(attributes.font.value_or(defaultFont()), QTextCharFormat::FontPropertiesAll);
+    format.setFont(scaledFont(attributes.font.value_or(defaultFont()), scale),
+                   QTextCharFormat::FontPropertiesAll);
     format.setForeground(attributes.foregroundColor.value_or(QColor(Qt::black)));
     return format;
+}
+
+// The font of a run set `scale` times its size, never below the smallest size a cell is set in
+// (a run already smaller keeps its size).
+QFont scaledFont(const QFont& font, double scale) {
+    if (scale == 1 || font.pointSizeF() <= 0) return font;
+    QFont scaled = font;
+    const double size = font.pointSizeF();
+    scaled.setPointSizeF(std::max(size * scale, std::min(size, kSmallestCellPointSize)));
+    return scaled;
+}
+
+// In design metrics, as the document lays text out: hinted widths of small sizes are off by points.
+double textWidth(const QString& text, const QFont& font) {
+    if (text.isEmpty()) return 0;
+    QTextLayout layout(text, font, pointDevice());
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.isValid() ? line.naturalTextWidth() : 0;
+}
+
+// How wide a paragraph is without wrapping: its widest line (lines end at line separators) and,
+// when asked, its widest word.
+struct Extent {
+    double line = 0, word = 0;
+};
+
+Extent extentOf(const QList<AttributedString::Run>& runs, double scale, bool words = false) {
+    Extent extent;
+    double line = 0, word = 0;
+    const auto endWord = [&] {
+        extent.word = std::max(extent.word, word);
+        word = 0;
+    };
+    for (const AttributedString::Run& run : runs) {
+        const QFont font = scaledFont(run.attributes.font.value_or(defaultFont()), scale);
+        const QStringList lines = run.text.split(QChar(QChar::LineSeparator));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                endWord();
+                extent.line = std::max(extent.line, line);
+                line = 0;
+            }
+            line += textWidth(lines[i], font);
+            if (!words) continue;
+            qsizetype start = 0;
+            for (qsizetype k = 0; k <= lines[i].size(); ++k) {
+                if (k < lines[i].size() && !lines[i][k].isSpace()) continue;
+                word += textWidth(lines[i].mid(start, k - start), font);
+                if (k < lines[i].size()) endWord();
+                start = k + 1;
+            }
+        }
+    }
+    endWord();
+    extent.line = std::max(extent.line, line);
+    return extent;
+}
+
+// The scale a cell's paragraph is set at in `width` points: its own size when each of its lines
+// fits; else the largest smaller size, in steps down to the smallest, at which they do; else it
+// has to wrap between words, at the largest size at which each word still fits.
+double fittingScale(const QList<AttributedString::Run>& runs, double width) {
+    constexpr double kStep = 0.5;
+    constexpr double kRounding = 0.05;
+    double largest = 0;
+    for (const AttributedString::Run& run : runs) {
+        if (run.attributes.attachment) return 1;
+        largest = std::max(largest, run.attributes.font.value_or(defaultFont()).pointSizeF());
+    }
+    const Extent natural = extentOf(runs, 1);
+    if (natural.line <= width - kRounding || largest <= 0) return 1;
+    // Widths grow with the size: the guess saves measuring sizes that cannot fit.
+    for (double size = largest - kStep; size >= kSmallestCellPointSize - 1e-9; size -= kStep) {
+        const double scale = size / largest;
+        if (natural.line * scale <= width + 1 && extentOf(runs, scale).line <= width - kRounding)
+            return scale;
+    }
+    const double widestWord = extentOf(runs, 1, true).word;
+    if (widestWord <= width - kRounding) return 1;
+    for (double size = largest - kStep; size >= kSmallestCellPointSize - 1e-9; size -= kStep) {
+        const double scale = size / largest;
+        if (widestWord * scale <= width + 1 && extentOf(runs, scale, true).word <= width - kRounding)
+            return scale;
+    }
+    return std::min(1.0, kSmallestCellPointSize / largest);
 }
 
 // Pictures at the size their format gives, in points: Qt's own handler would take that size as
@@ -237,9 +334,9 @@ private:
         }
     }
 
-    void paragraph(QTextCursor& cursor, const Paragraph& paragraph, bool reuseBlock) {
+    void paragraph(QTextCursor& cursor, const Paragraph& paragraph, bool reuseBlock, double scale = 1) {
         const QTextBlockFormat format = blockFormat(paragraph);
-        const QTextCharFormat first = charFormat(paragraph.first);
+        const QTextCharFormat first = charFormat(paragraph.first, scale);
         if (reuseBlock) {
             cursor.setBlockFormat(format);
             cursor.setBlockCharFormat(first);
@@ -252,10 +349,10 @@ private:
                     if (c == AttributedString::kAttachmentCharacter)
                         insertImage(cursor, *run.attributes.attachment);
                     else
-                        cursor.insertText(QString(c), charFormat(run.attributes));
+                        cursor.insertText(QString(c), charFormat(run.attributes, scale));
                 }
             } else {
-                cursor.insertText(run.text, charFormat(run.attributes));
+                cursor.insertText(run.text, charFormat(run.attributes, scale));
             }
         }
     }
@@ -348,14 +445,19 @@ private:
         format.setPadding(0);
         format.setBorderCollapse(model.collapsesBorders);
         format.setAlignment(Qt::AlignLeft);
-        format.setColumnWidthConstraints(columnWidths(model, placed, columns));
+        const std::vector<std::optional<double>> widths = columnWidths(model, placed, columns);
+        QList<QTextLength> lengths;
+        for (const auto& width : widths)
+            lengths.append(width ? QTextLength(QTextLength::FixedLength, horizontalLength(*width))
+                                 : QTextLength(QTextLength::VariableLength, 0));
+        format.setColumnWidthConstraints(lengths);
 
         // Qt lays out no empty block right before a table: an empty paragraph there keeps its
         // line only with another block after it.
         if (!freshBlock_ && cursor_.block().length() <= 1) cursor_.insertBlock();
         QTextTable* table = cursor_.insertTable(rows, columns, format);
         for (const Cell& cell : placed)
-            fill(table->cellAt(cell.row, cell.column), cell);
+            fill(table->cellAt(cell.row, cell.column), cell, contentWidth(cell, widths));
         // Merged last: setting a cell's block character format undoes the merges made before.
         for (const Cell& cell : placed)
             if (cell.rowSpan > 1 || cell.columnSpan > 1)
@@ -366,53 +468,113 @@ private:
         endsInTable_ = true;
     }
 
-    QList<QTextLength> columnWidths(const TextTable& model, const QList<Cell>& cells, int columns) const {
+    // The width of each column in points, padding and border included; none where the layout sizes
+    // the column to its content.
+    std::vector<std::optional<double>> columnWidths(const TextTable& model, const QList<Cell>& cells,
+                                                    int columns) const {
         // Each column takes the width of its first single-column cell that declares one.
-        std::vector<std::optional<QTextLength>> declared(columns);
+        std::vector<std::optional<double>> declared(columns);
+        std::vector<double> needed(columns, 0);
         for (const Cell& cell : cells) {
-            if (cell.columnSpan != 1 || declared[cell.column] || !cell.block->width) continue;
-            const TextBlock::Dimension width = *cell.block->width;
+            if (cell.columnSpan != 1) continue;
             const Edges& pad = cell.block->padding;
             const Edges& border = cell.block->border;
-            if (width.unit == TextBlock::Unit::Percentage)
-                declared[cell.column] = QTextLength(QTextLength::PercentageLength, width.value);
-            else if (width.value > 0)
-                declared[cell.column] =
-                    QTextLength(QTextLength::FixedLength,
-                                width.value + pad.left + pad.right + border.left + border.right);
+            const double edges = pad.left + pad.right + border.left + border.right;
+            // In whole points, with the room the fitting of the text keeps spare.
+            if (model.declaredWidthsYield)
+                needed[cell.column] =
+                    std::max(needed[cell.column], std::ceil(widestLine(cell) + edges + 0.1));
+            if (declared[cell.column] || !cell.block->width) continue;
+            const TextBlock::Dimension width = *cell.block->width;
+            if (width.unit == TextBlock::Unit::Percentage) {
+                if (width_ > 0) declared[cell.column] = width.value * width_ / 100;
+            } else if (width.value > 0) {
+                declared[cell.column] = width.value + edges;
+            }
         }
-        QList<QTextLength> lengths;
+        std::vector<std::optional<double>> widths = declared;
+        if (model.layoutAlgorithm != TextTable::Layout::Fixed || !(width_ > 0)) return widths;
         double taken = 0;
         int open = 0;
-        for (const auto& length : declared) {
-            if (!length)
+        for (const auto& width : declared) {
+            if (width)
+                taken += *width;
+            else
                 ++open;
-            else
-                taken += length->type() == QTextLength::FixedLength ? length->rawValue()
-                                                                    : length->rawValue() * width_ / 100;
         }
-        // The fixed layout shares what the declared columns leave among the others, in whole points
-        // (the layout rounds every column, and fractions would add up past the width); the last of
-        // them takes what the rounding leaves.
-        const double free = std::max(0.0, width_ - taken);
-        const double share = open > 0 ? std::floor(free / open) : 0;
+        if (open == 0) return widths;
+        double free = std::max(0.0, width_ - taken);
+        std::vector<double> shares(columns, free / open);
+        if (model.declaredWidthsYield) yieldRoom(declared, needed, widths, shares, free);
+        // The fixed layout gives the columns whole points (it rounds every column, and fractions
+        // would add up past the width); the last open one takes what the rounding leaves.
+        double used = 0;
         int shared = 0;
-        for (const auto& length : declared) {
-            if (length && length->type() == QTextLength::FixedLength)
-                lengths.append(QTextLength(QTextLength::FixedLength, horizontalLength(length->rawValue())));
-            else if (length)
-                lengths.append(*length);
-            else if (model.layoutAlgorithm == TextTable::Layout::Fixed && width_ > 0)
-                lengths.append(
-                    QTextLength(QTextLength::FixedLength,
-                                horizontalLength(++shared < open ? share : free - share * (open - 1))));
-            else
-                lengths.append(QTextLength(QTextLength::VariableLength, 0));
+        for (int c = 0; c < columns; ++c)
+            if (widths[c]) used += *widths[c];
+        for (int c = 0; c < columns; ++c) {
+            if (declared[c]) continue;
+            widths[c] = ++shared < open ? std::floor(shares[c]) : std::max(0.0, width_ - used);
+            used += *widths[c];
         }
-        return lengths;
+        return widths;
     }
 
-    void fill(QTextTableCell tableCell, const Cell& cell) {
+    // The columns without a declared width get the room their widest line needs when their even
+    // share is too small, taken first from what is left, then from declared columns wider than their
+    // own content needs.
+    static void yieldRoom(const std::vector<std::optional<double>>& declared,
+                          const std::vector<double>& needed, std::vector<std::optional<double>>& widths,
+                          std::vector<double>& shares, double free) {
+        const int columns = int(declared.size());
+        double need = 0, slack = 0;
+        bool tooNarrow = false;
+        for (int c = 0; c < columns; ++c) {
+            if (declared[c]) {
+                slack += std::max(0.0, *declared[c] - needed[c]);
+            } else {
+                need += needed[c];
+                tooNarrow = tooNarrow || needed[c] > shares[c];
+            }
+        }
+        if (!tooNarrow) return;
+        // Needs are whole points, so a column kept at its need, rounded down, still holds its line.
+        const double given = std::clamp(need - free, 0.0, slack);
+        for (int c = 0; c < columns; ++c) {
+            if (!declared[c] || !(slack > 0)) continue;
+            widths[c] = std::floor(*declared[c] - std::max(0.0, *declared[c] - needed[c]) * given / slack);
+            free += *declared[c] - *widths[c];
+        }
+        int open = 0;
+        for (int c = 0; c < columns; ++c)
+            open += declared[c] ? 0 : 1;
+        for (int c = 0; c < columns; ++c) {
+            if (declared[c]) continue;
+            shares[c] = free >= need ? needed[c] + std::floor((free - need) / open) : free * needed[c] / need;
+        }
+    }
+
+    static double widestLine(const Cell& cell) {
+        double widest = 0;
+        for (const Paragraph& paragraph : cell.paragraphs)
+            widest = std::max(widest, extentOf(paragraph.runs, 1).line);
+        return widest;
+    }
+
+    // The room a cell's text has, in points, when its columns' widths are known.
+    static std::optional<double> contentWidth(const Cell& cell,
+                                              const std::vector<std::optional<double>>& widths) {
+        double width = 0;
+        for (int c = cell.column; c < cell.column + cell.columnSpan; ++c) {
+            if (!widths[c]) return std::nullopt;
+            width += *widths[c];
+        }
+        const Edges& pad = cell.block->padding;
+        const Edges& border = cell.block->border;
+        return width - pad.left - pad.right - border.left - border.right;
+    }
+
+    void fill(QTextTableCell tableCell, const Cell& cell, std::optional<double> width) {
         const TextBlock& block = *cell.block;
         QTextTableCellFormat format;
         format.setLeftPadding(horizontalLength(block.padding.left));
@@ -465,7 +627,7 @@ private:
         QTextCursor cursor = tableCell.firstCursorPosition();
         bool reuse = true;
         for (const Paragraph& paragraph : cell.paragraphs) {
-            this->paragraph(cursor, paragraph, reuse);
+            this->paragraph(cursor, paragraph, reuse, width ? fittingScale(paragraph.runs, *width) : 1);
             reuse = false;
         }
         // After the content: the cell's format lives on the character its first block begins with,

@@ -6,13 +6,13 @@
 #include <QMutex>
 #include <QPointer>
 
-namespace kit::text {
+#include <algorithm>
 
-namespace {
+namespace kit::text {
 
 // Asking fontconfig whether a family exists costs a substitution pass each time, and every
 // report asks for the same few families, so the answers are kept until the fonts change.
-bool hasFamily(const QString& family) {
+bool hasFontFamily(const QString& family) {
     static QMutex mutex;
     static QHash<QString, bool> known;
     static QPointer<QGuiApplication> watched;
@@ -33,12 +33,11 @@ bool hasFamily(const QString& family) {
     return has;
 }
 
-} // namespace
-
-QFont fontNamed(const QString& family, double size, double fallbackSize, FontTraits traits) {
+QFont fontNamed(const QStringList& families, double size, double fallbackSize, FontTraits traits) {
+    const auto found = std::find_if(families.cbegin(), families.cend(), hasFontFamily);
     QFont font;
-    if (hasFamily(family)) {
-        font = QFont(family);
+    if (found != families.cend()) {
+        font = QFont(*found);
         font.setPointSizeF(size);
     } else {
         font = QGuiApplication::font();

@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -19,12 +20,41 @@ namespace kit::text {
 
 namespace {
 
-// A piece of laid-out text that a page break never cuts: a line, or a table row with the rows
-// its cells span into.
+// A piece of laid-out text that a page break cuts only at its breaks: a line, or a table row with
+// the rows its cells span into, which may break where no line of its cells crosses.
 struct Atom {
     double top = 0, bottom = 0;
     bool startsPage = false;
+    std::vector<double> breaks; // ascending, inside (top, bottom)
 };
+
+// The lines of a block, in the document's coordinates.
+std::vector<std::pair<double, double>> linesOf(QAbstractTextDocumentLayout* layout, const QTextBlock& block) {
+    std::vector<std::pair<double, double>> lines;
+    const QTextLayout* text = block.layout();
+    if (!text) return lines;
+    const double origin = layout->blockBoundingRect(block).top() - text->boundingRect().top();
+    for (int i = 0; i < text->lineCount(); ++i) {
+        const QTextLine line = text->lineAt(i);
+        lines.emplace_back(origin + line.y(), origin + line.y() + line.height());
+    }
+    return lines;
+}
+
+// Where a piece made of these lines may break: the tops of lines that no other line crosses.
+std::vector<double> breaksBetween(std::vector<std::pair<double, double>> lines, double top, double bottom) {
+    constexpr double kOverlap = 0.01;
+    std::sort(lines.begin(), lines.end());
+    std::vector<double> breaks;
+    double reach = -std::numeric_limits<double>::infinity(); // the lowest bottom of the lines so far
+    for (const auto& [lineTop, lineBottom] : lines) {
+        if (lineTop > top + kOverlap && lineTop < bottom - kOverlap && reach <= lineTop + kOverlap &&
+            (breaks.empty() || lineTop > breaks.back() + kOverlap))
+            breaks.push_back(lineTop);
+        reach = std::max(reach, lineBottom);
+    }
+    return breaks;
+}
 
 bool startsPage(const QTextBlock& block) {
     return block.blockFormat().property(kStartsPageProperty).toBool();
@@ -36,12 +66,12 @@ void blockAtoms(QAbstractTextDocumentLayout* layout, const QTextBlock& block, st
     const double origin = rect.top() - lines->boundingRect().top();
     bool first = startsPage(block);
     if (lines->lineCount() == 0) {
-        atoms.push_back({rect.top(), rect.bottom(), first});
+        atoms.push_back({rect.top(), rect.bottom(), first, {}});
         return;
     }
     for (int i = 0; i < lines->lineCount(); ++i) {
         const QTextLine line = lines->lineAt(i);
-        atoms.push_back({origin + line.y(), origin + line.y() + line.height(), first});
+        atoms.push_back({origin + line.y(), origin + line.y() + line.height(), first, {}});
         first = false;
     }
 }
@@ -68,6 +98,12 @@ void tableAtoms(QAbstractTextDocumentLayout* layout, QTextTable* table, std::vec
         }
     }
     tops[0] = frame.top();
+    // The table's frame reaches further down than its last row: the last row ends where the text
+    // after the table begins.
+    double end = frame.bottom();
+    const QTextBlock after = table->document()->findBlock(table->lastPosition() + 1);
+    if (after.isValid() && !QTextCursor(after).currentTable())
+        end = std::min(end, layout->blockBoundingRect(after).top());
     for (int r = 0; r < rows;) {
         int last = joinedUntil[r];
         for (int k = r; k <= last && k < rows; ++k)
@@ -75,8 +111,20 @@ void tableAtoms(QAbstractTextDocumentLayout* layout, QTextTable* table, std::vec
         int next = last + 1;
         while (next < rows && !std::isfinite(tops[next]))
             ++next;
-        const double bottom = next < rows ? tops[next] : frame.bottom();
-        atoms.push_back({std::isfinite(tops[r]) ? tops[r] : frame.top(), bottom, r == 0 && first});
+        const double top = std::isfinite(tops[r]) ? tops[r] : frame.top();
+        const double bottom = next < rows ? tops[next] : end;
+        std::vector<std::pair<double, double>> lines;
+        for (int k = r; k < next; ++k)
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(k, c);
+                if (cell.row() != k || cell.column() != c) continue;
+                for (QTextBlock block = cell.firstCursorPosition().block();
+                     block.isValid() && block.position() <= cell.lastCursorPosition().position();
+                     block = block.next())
+                    for (const auto& line : linesOf(layout, block))
+                        lines.push_back(line);
+            }
+        atoms.push_back({top, bottom, r == 0 && first, breaksBetween(std::move(lines), top, bottom)});
         r = next;
     }
 }
@@ -88,7 +136,7 @@ void frameAtoms(QAbstractTextDocumentLayout* layout, QTextFrame* frame, std::vec
                 tableAtoms(layout, table, atoms);
             } else {
                 const QRectF rect = layout->frameBoundingRect(child);
-                atoms.push_back({rect.top(), rect.bottom(), false});
+                atoms.push_back({rect.top(), rect.bottom(), false, {}});
             }
         } else {
             blockAtoms(layout, it.currentBlock(), atoms);
@@ -125,19 +173,60 @@ bool LayoutManager::layOut(const AttributedString& text, const QSizeF& size, dou
             content = false;
         }
         if (atom.bottom - start > room + kSlack) {
-            if (content && atom.top > start) {
+            // A row taller than a page begins on this page when its first lines fit here; anything
+            // else that does not fit begins the next page.
+            const bool beginsHere = atom.bottom - atom.top > room + kSlack && !atom.breaks.empty() &&
+                                    atom.breaks.front() <= start + room + kSlack;
+            if (content && atom.top > start && !beginsHere) {
                 start = atom.top;
                 starts_.push_back(start);
             }
-            // Taller than a page: cut where each page ends. Every turn moves on by a page's room.
+            // Taller than a page: each page ends at the last break that fits, else (a single line
+            // taller than a page) where the room ends. Every turn moves on.
             while (atom.bottom - start > room + kSlack) {
-                start += room;
+                const auto after =
+                    std::upper_bound(atom.breaks.begin(), atom.breaks.end(), start + room + kSlack);
+                const bool breaks = after != atom.breaks.begin() && *std::prev(after) > start + kSlack;
+                start = breaks ? *std::prev(after) : start + room;
                 starts_.push_back(start);
             }
         }
         content = true;
     }
+    splitBlocksAtPageStarts();
     return true;
+}
+
+void LayoutManager::splitBlocksAtPageStarts() {
+    // Qt draws the line above the first one a clip shows, when both are of one block: a page would
+    // print again, clipped but still in its text, the last line of the page before. A page that
+    // starts inside a block starts a block of its own, laid out just the same.
+    constexpr double kSlack = 0.01;
+    QAbstractTextDocumentLayout* layout = document_->documentLayout();
+    std::vector<int> positions;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        const auto lines = linesOf(layout, block);
+        if (lines.size() < 2) continue;
+        auto page = std::upper_bound(starts_.begin(), starts_.end(), lines.front().first + kSlack);
+        for (; page != starts_.end() && *page < lines.back().second - kSlack; ++page) {
+            const auto first = std::find_if(lines.begin() + 1, lines.end(),
+                                            [&](const auto& line) { return line.first >= *page - kSlack; });
+            if (first == lines.end()) continue;
+            positions.push_back(block.position() +
+                                block.layout()->lineAt(int(first - lines.begin())).textStart());
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    QTextCursor cursor(document_.get());
+    cursor.beginEditBlock();
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+        cursor.setPosition(*it);
+        QTextBlockFormat format = cursor.blockFormat();
+        format.clearProperty(kStartsPageProperty);
+        cursor.insertBlock(format, cursor.charFormat());
+    }
+    cursor.endEditBlock();
 }
 
 std::pair<double, double> LayoutManager::containerBand(int index) const {

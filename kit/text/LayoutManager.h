@@ -13,9 +13,9 @@ class QTextDocument;
 namespace kit::text {
 
 // Lays a text out into page-sized containers, one after the other. A page breaks between lines,
-// never inside a line or inside a table row (a row taller than a page is cut where the page
-// ends); a form feed starts a new page unless the page has nothing on it yet, so a page that would
-// hold only the form feed is never made.
+// never inside a line, and inside a table row only when the row is taller than a page, between
+// lines of its cells; a form feed starts a new page unless the page has nothing on it yet, so a
+// page that would hold only the form feed is never made.
 class LayoutManager {
 public:
     LayoutManager();
@@ -34,6 +34,8 @@ public:
     QTextDocument* document() const { return document_.get(); }
 
 private:
+    void splitBlocksAtPageStarts();
+
     std::unique_ptr<QTextDocument> document_;
     QSizeF size_;
     std::vector<double> starts_;

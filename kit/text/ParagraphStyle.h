@@ -73,6 +73,10 @@ public:
     int numberOfColumns = 1;
     Layout layoutAlgorithm = Layout::Automatic;
     bool collapsesBorders = false;
+    // In a fixed layout, columns without a declared width that their even share of the room left
+    // would not hold on one line take what they need from declared columns wider than their own
+    // content; otherwise the declared widths stand.
+    bool declaredWidthsYield = false;
 };
 
 // One cell of a table: the rows and columns it starts at and spans.

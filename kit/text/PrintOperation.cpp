@@ -49,7 +49,11 @@ PrintOperation::CurrentScope::~CurrentScope() {
 bool PrintOperation::runOperation(QWidget* parent) {
     error_ = {};
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(jobTitle_.isEmpty() ? tr("Untitled") : jobTitle_);
+    // The print dialog proposes the document's name as the name of a file in the current folder: a
+    // slash from a record's name must not send it to another folder.
+    QString name = jobTitle_.isEmpty() ? tr("Untitled") : jobTitle_;
+    name.replace(u'/', u'-');
+    printer.setDocName(name);
     if (!showsPrintPanel_) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(outputFile_);

@@ -12,6 +12,8 @@ namespace kit::ui {
 ColumnFitter::ColumnFitter(QTableView* view, QList<int> nameColumns)
     : QObject(view)
     , view_(view)
+    , table_(view)
+    , viewport_(view->viewport())
     , nameColumns_(std::move(nameColumns)) {
     QHeaderView* header = view->horizontalHeader();
     header->setStretchLastSection(false);
@@ -30,12 +32,10 @@ ColumnFitter::ColumnFitter(QTableView* view, QList<int> nameColumns)
     fitSoon();
 }
 
+// Compared as plain objects: events also come while the table is being destroyed.
 bool ColumnFitter::eventFilter(QObject* watched, QEvent* event) {
-    // The other events include those of a table being destroyed, which is no table any more.
-    if (event->type() != QEvent::Show && event->type() != QEvent::Resize)
-        return QObject::eventFilter(watched, event);
-    const bool shown = watched == view_ && event->type() == QEvent::Show;
-    const bool resized = view_ && watched == view_->viewport() && event->type() == QEvent::Resize;
+    const bool shown = watched == table_ && event->type() == QEvent::Show;
+    const bool resized = watched == viewport_ && event->type() == QEvent::Resize;
     if (shown || resized) fitSoon();
     return QObject::eventFilter(watched, event);
 }

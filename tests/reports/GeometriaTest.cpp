@@ -3,9 +3,12 @@
 #include "reports/QOREditorialCtr.h"
 #include "reports/QOREditorialPie.h"
 
+#include "kit/text/Document.h"
 #include "kit/text/PrintOperation.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QTextDocument>
 
 namespace reports_tests {
 
@@ -148,31 +151,41 @@ TEST_F(Informes, LasCeldasLlevanSuTextoSuAnchoYSuImagen) {
     EXPECT_EQ(archivo.attributesAt(0).attachment->size(), QSizeF(10, 10));
 }
 
-TEST_F(Informes, LasFuentesCaenEnLaDelSistemaSinHelveticaNeue) {
-    if (QFontDatabase::hasFamily("Helvetica Neue")) GTEST_SKIP() << "Helvetica Neue is installed";
+// The tests' fonts have no Helvetica Neue: the reports take Nimbus Sans, with Helvetica's widths, at
+// Helvetica's sizes, and its narrow cut where the face is condensed.
+TEST_F(Informes, LasFuentesSonNimbusSansSinHelveticaNeue) {
+    ASSERT_FALSE(QFontDatabase::hasFamily("Helvetica Neue"));
     QOREditorialCtr editorial;
     struct Fuente {
         QFont fuente;
         double puntos;
-        bool negrita, italica, condensada;
+        bool negrita, italica;
+        const char* familia;
     };
     const Fuente fuentes[] = {
-        {editorial.fuenteTitulo, 13, true, false, true},
-        {editorial.fuenteSubtitulo, 11, true, false, true},
-        {editorial.fuenteDestacado, 10, true, false, false},
-        {editorial.fuenteNormal, 10, false, false, false},
-        {editorial.fuenteEpigrafe, 8, false, true, false},
-        {editorial.fuenteTablaNormal, 8, false, false, false},
-        {editorial.fuenteTablaItalicaMini, 6, false, true, false},
+        {editorial.fuenteTitulo, 13, true, false, "Nimbus Sans Narrow"},
+        {editorial.fuenteSubtitulo, 11, true, false, "Nimbus Sans Narrow"},
+        {editorial.fuenteDestacado, 9, true, false, "Nimbus Sans"},
+        {editorial.fuenteNormal, 9, false, false, "Nimbus Sans"},
+        {editorial.fuenteEpigrafe, 7, false, true, "Nimbus Sans"},
+        {editorial.fuenteTablaNormal, 8, false, false, "Nimbus Sans"},
+        {editorial.fuenteTablaCondensadaDestacada, 8, true, false, "Nimbus Sans Narrow"},
+        {editorial.fuenteTablaItalicaMini, 6, false, true, "Nimbus Sans"},
     };
     for (const Fuente& f : fuentes) {
         SCOPED_TRACE(f.puntos);
-        EXPECT_EQ(f.fuente.family(), "DejaVu Sans");
+        EXPECT_EQ(f.fuente.family(), f.familia);
+        EXPECT_TRUE(QFontInfo(f.fuente).family().startsWith(f.familia)); // the face the system gives
         EXPECT_EQ(f.fuente.pointSizeF(), f.puntos);
         EXPECT_EQ(f.fuente.bold(), f.negrita);
         EXPECT_EQ(f.fuente.italic(), f.italica);
-        EXPECT_EQ(f.fuente.stretch() == QFont::Condensed, f.condensada);
     }
+    // A figure in Helvetica's widths fits the price column's 48 points within its padding, where
+    // DejaVu Sans takes 50.
+    kit::text::Attributes cifra;
+    cifra.font = editorial.fuenteTablaDestacada;
+    EXPECT_LT(kit::text::makeDocument(kit::text::AttributedString("$12,139.50", cifra), 1000)->idealWidth(),
+              42);
 }
 
 } // namespace

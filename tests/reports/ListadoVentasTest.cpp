@@ -171,9 +171,14 @@ TEST_F(Listado, CincuentaDocumentosOcupanVariasPaginasYLosTotalesLaUltima) {
     for (int p = 0; p < paginas.size(); ++p) {
         EXPECT_EQ(paginas[p].contains(QRegularExpression("^Total ", QRegularExpression::MultilineOption)),
                   p == paginas.size() - 1);
-        for (const pdf_text::Word& palabra : pdf_text::words(ruta, p + 1))
+        // The numbers below the first page's heading (whose dates reach into the column).
+        const QList<pdf_text::Word> palabras = pdf_text::words(ruta, p + 1);
+        double arriba = 0;
+        for (const pdf_text::Word& palabra : palabras)
+            if (p == 0 && palabra.text == "Invoice") arriba = palabra.box.top();
+        for (const pdf_text::Word& palabra : palabras)
             if (palabra.box.left() > 36 + 50 && palabra.box.right() < 36 + 84 + 2 &&
-                palabra.box.top() < 595 - 90)
+                palabra.box.top() > arriba && palabra.box.top() < 595 - 90)
                 numeros << palabra.text;
     }
     numeros.removeIf([](const QString& palabra) { return !palabra.toInt(); });

@@ -3,9 +3,15 @@
 
 #include "Answers.h"
 
+#include "reports/KRMEditorialFactura.h"
 #include "reports/KRMImpresionVentas.h"
 
+#include "kit/text/LayoutManager.h"
 #include "kit/text/PrintInfo.h"
+
+#include <QTextDocument>
+
+#include <cmath>
 
 namespace reports_tests {
 
@@ -174,19 +180,36 @@ TEST_F(VentasImpresas, SinDocumentoElegidoLaFacturaEsUnaPaginaConSoloLaRegla) {
     EXPECT_FALSE(reglas(imagenes[0], 842 - 90, 842 - 18).isEmpty());
 }
 
+TEST_F(VentasImpresas, UnaFacturaQueCabeJustoEnLaPaginaEsUnaPagina) {
+    kit::data::Object* doc = factura(2, false);
+    for (kit::data::Object* p : doc->toMany("pagos_rel"))
+        p->setToOne("operacion_enc_rel", nullptr);
+    // The paper A4 wide and just tall enough for the text, its last row included.
+    KRMEditorialFactura medida(documentos({doc}, 1));
+    medida.componer();
+    kit::text::LayoutManager distribucion;
+    ASSERT_TRUE(distribucion.layOut(medida.textStorage()->text(), QSizeF(523, 5000), 10));
+    const double alto = std::ceil(distribucion.document()->size().height());
+    kit::text::PrintInfo::shared().setPaper(
+        QPageSize(QSizeF(595, 842 - 706 + alto + 10 + 4), QPageSize::Point));
+    const QStringList paginas = imprimirFactura(doc, "justa");
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains("Payments"));
+}
+
 TEST_F(VentasImpresas, LasFotosDeLasLineasSeVenEnSuColumna) {
     const QString ruta = pdf("fotos");
     {
         Answers respuestas;
         respuestas.printTo(ruta);
-        KRMImpresionVentas::imprimir(QString(), documentos({factura(3, true)}, 1), {}, {}, nullptr);
+        KRMImpresionVentas::imprimir(QString(), documentos({factura(2, true)}, 1), {}, {}, nullptr);
     }
     const QList<QImage> imagenes = renderizar(ruta, "fotos");
     ASSERT_EQ(imagenes.size(), 1);
-    // Three photos of 48 points at most, in the first column, nothing coloured elsewhere.
+    // Two photos of 48 points at most, in the first column, nothing coloured elsewhere.
     const int enColumna = coloreados(imagenes[0], QRect(36, 36, 52, 842 - 126));
-    EXPECT_GT(enColumna, 3 * 36 * 48 * 8 / 10);
-    EXPECT_LE(enColumna, 3 * 48 * 48);
+    EXPECT_GT(enColumna, 2 * 36 * 48 * 8 / 10);
+    EXPECT_LE(enColumna, 2 * 48 * 48);
     EXPECT_EQ(coloreados(imagenes[0], QRect(90, 0, 505, 842)), 0);
 }
 

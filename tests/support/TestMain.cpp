@@ -47,6 +47,9 @@ const char* __ubsan_default_options() {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Printed text is compared with golden files: only the faces of the packages the setup installs
+    // may lay it out, whatever else the machine has. Fontconfig reads this once, at its start.
+    qputenv("FONTCONFIG_FILE", QUIRELO_TEST_FONTS);
     ::testing::InitGoogleTest(&argc, argv);
     // The application object reads the environment once: give it a home before it exists.
     testing_support::currentHome();

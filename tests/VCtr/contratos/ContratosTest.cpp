@@ -249,6 +249,8 @@ TEST_F(Contratos, PrintingPrintsTheBodyStillBeingTyped) {
     respuestas.printTo(ruta);
     accion("imprimirTI")->trigger();
     ASSERT_EQ(respuestas.shown(testing_support::Answers::Step::Kind::PrintDialog).size(), 1u);
+    // The job is named after the contract, and so is the file the dialog proposes.
+    EXPECT_EQ(respuestas.shown(testing_support::Answers::Step::Kind::PrintDialog)[0].title, "Typed contract");
     EXPECT_TRUE(pdf_text::pages(ruta).join("\f").contains("Terms typed just now"));
     EXPECT_EQ(c->value("cuerpo").value<kit::AttributedText>().string(), "Terms typed just now");
 }

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
 
 Q_GUI_EXPORT int qt_defaultDpiX();
@@ -161,6 +162,111 @@ TEST(TextDocument, ColumnWidthsComeFromTheFirstSingleColumnCellThatDeclaresOne) 
     EXPECT_NEAR(widths[0].rawValue() * points, 74, 0.01);
     EXPECT_NEAR(widths[1].rawValue() * points, 300 - 74 - 52, 0.01); // the rest, fixed layout
     EXPECT_NEAR(widths[2].rawValue() * points, 52, 0.01);
+}
+
+// How a cell's text came out: its size and where its lines begin.
+struct SetCell {
+    double size = 0;
+    QStringList lines;
+};
+
+SetCell setCell(QTextTable* table, int row, int column) {
+    const QTextBlock block = table->cellAt(row, column).firstCursorPosition().block();
+    SetCell set;
+    set.size = block.begin().fragment().charFormat().font().pointSizeF();
+    for (int i = 0; i < block.layout()->lineCount(); ++i) {
+        const QTextLine line = block.layout()->lineAt(i);
+        set.lines << block.text().mid(line.textStart(), line.textLength()).trimmed();
+    }
+    return set;
+}
+
+// A cell's text too wide for its column is set smaller, in steps down to 6 points, and only then
+// wraps, between words and at the largest size at which every word fits; a word is never broken.
+TEST(TextDocument, TextTooWideForItsCellIsSetSmallerBeforeItWrapsBetweenWords) {
+    struct Case {
+        const char* text;
+        double width;
+        bool smaller;
+        int lines;
+    };
+    const Case cases[] = {
+        {"$9.99", 40, false, 1},
+        {"$12,139.50", 40, true, 1},
+        {"$1,234,567.89", 50, true, 1},
+        {"Mar 14, 2026", 50, true, 1},
+        {"Mar 14, 2026", 40, false, 2}, // too wide even at 6 points: between its words
+        {"Nacionality:", 40, true, 1},
+        {"A long note that no size down to six points puts on one line of the cell", 60, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto table = std::make_shared<TextTable>(2);
+        table->layoutAlgorithm = TextTable::Layout::Fixed;
+        Attributes attributes = in(cellStyle(table, 0, 1, 0, 1, c.width));
+        attributes.font = QFont("DejaVu Sans", 8, QFont::Bold);
+        AttributedString text(QString::fromLatin1(c.text) + "\n", attributes);
+        text.append("rest\n", in(cellStyle(table, 0, 1, 1, 1)));
+        const auto document = makeDocument(text, 300);
+        QTextTable* made = firstTable(*document);
+        ASSERT_TRUE(made);
+        const SetCell set = setCell(made, 0, 0);
+        if (c.smaller) {
+            EXPECT_LT(set.size, 8);
+            EXPECT_GE(set.size, 6);
+        } else {
+            EXPECT_EQ(set.size, 8);
+        }
+        if (c.lines > 0) {
+            EXPECT_EQ(set.lines.size(), c.lines);
+        } else {
+            EXPECT_GT(set.lines.size(), 1);
+        }
+        // Every line is made of whole words of the text.
+        EXPECT_EQ(set.lines.join(u' '), QString::fromLatin1(c.text));
+        const QStringList words = QString::fromLatin1(c.text).split(u' ');
+        for (const QString& line : set.lines)
+            for (const QString& word : line.split(u' '))
+                EXPECT_TRUE(words.contains(word)) << word.toStdString();
+    }
+}
+
+// Columns without a width of their own take from a declared column wider than its content what
+// their figures need, and only then; declared widths that leave enough stand.
+TEST(TextDocument, DeclaredColumnsYieldWhatTheOthersFiguresNeed) {
+    for (const char* figure : {"$1.00", "$1,493,827.15"}) {
+        SCOPED_TRACE(figure);
+        auto table = std::make_shared<TextTable>(4);
+        table->layoutAlgorithm = TextTable::Layout::Fixed;
+        table->declaredWidthsYield = true;
+        Attributes attributes;
+        attributes.font = QFont("DejaVu Sans", 8, QFont::Bold);
+        AttributedString text;
+        const auto cell = [&](const QString& content, int column, std::optional<double> width) {
+            Attributes a = attributes;
+            a.paragraphStyle = cellStyle(table, 0, 1, column, 1, width);
+            text.append(content + "\n", a);
+        };
+        cell("Ana Paz", 0, 150); // a buyer's column wider than its names
+        for (int column = 1; column < 4; ++column)
+            cell(QString::fromLatin1(figure), column, std::nullopt);
+        const auto document = makeDocument(text, 300);
+        QTextTable* made = firstTable(*document);
+        ASSERT_TRUE(made);
+        const double points = 72.0 / qt_defaultDpiX();
+        const double declared = made->format().columnWidthConstraints()[0].rawValue() * points;
+        if (QString::fromLatin1(figure) == u"$1.00") {
+            EXPECT_NEAR(declared, 152, 0.01);
+        } else {
+            EXPECT_LT(declared, 150);
+            EXPECT_GT(declared, 40);
+        }
+        for (int column = 1; column < 4; ++column) {
+            const SetCell set = setCell(made, 0, column);
+            EXPECT_EQ(set.size, 8) << column;
+            EXPECT_EQ(set.lines, QStringList{QString::fromLatin1(figure)});
+        }
+    }
 }
 
 TEST(TextDocument, AFixedTableIsAsWideAsTheTextAndEmptyCellsKeepTheirFont) {

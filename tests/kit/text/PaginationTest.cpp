@@ -1,8 +1,14 @@
+#include "PdfText.h"
+
 #include "kit/text/Document.h"
 #include "kit/text/LayoutManager.h"
 
+#include "TempHome.h"
+
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTextDocument>
 
 #include <cmath>
@@ -81,11 +87,12 @@ TEST(Pagination, PaperWithoutRoomIsRefusedAndTallContentEnds) {
     EXPECT_EQ(manager.containerCount(), 4);
 }
 
-TEST(Pagination, TableRowsAreNeverSplit) {
+// `rows` rows of a picture 30 points high beside two lines of text.
+AttributedString pictureRows(int rows) {
     auto table = std::make_shared<TextTable>(2);
     AttributedString text;
     QImage pixels(10, 10, QImage::Format_RGB32);
-    for (int row = 0; row < 5; ++row) {
+    for (int row = 0; row < rows; ++row) {
         auto picture = std::make_shared<TableBlock>(table, row, 1, 0, 1);
         picture->height = TextBlock::Dimension{30, TextBlock::Unit::Absolute};
         auto pictureStyle = std::make_shared<ParagraphStyle>();
@@ -97,17 +104,106 @@ TEST(Pagination, TableRowsAreNeverSplit) {
         cell.addAttributes(inPicture);
         text.append(cell);
         auto words = std::make_shared<TableBlock>(table, row, 1, 1, 1);
+        words->padding.setAll(2);
         auto wordsStyle = std::make_shared<ParagraphStyle>();
         wordsStyle->textBlocks = {words};
         Attributes inWords = plain();
         inWords.paragraphStyle = wordsStyle;
         text.append(QStringLiteral("row %1\rsecond line\n").arg(row), inWords);
     }
+    return text;
+}
+
+TEST(Pagination, ATableThatFillsThePageExactlyKeepsItsLastRowThere) {
+    LayoutManager manager;
+    ASSERT_TRUE(manager.layOut(pictureRows(20), QSizeF(300, 610), 10)); // room for twenty rows of 30
+    EXPECT_EQ(manager.containerCount(), 1);
+}
+
+TEST(Pagination, TableRowsAreNeverSplit) {
+    const AttributedString text = pictureRows(5);
     LayoutManager manager;
     ASSERT_TRUE(manager.layOut(text, QSizeF(300, 75), 10)); // room for two rows of 30
     ASSERT_EQ(manager.containerCount(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(manager.containerBand(i).first, 60.0 * i, 0.5) << "page " << i + 1;
+}
+
+// Each container drawn on a page of its own, in a PDF read back as text.
+QStringList printedPages(const LayoutManager& manager) {
+    const QString path = testing_support::currentHome().tempFolder() + "/pages.pdf";
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(manager.containerSize() + QSizeF(72, 72), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    for (int i = 0; i < manager.containerCount(); ++i) {
+        if (i > 0) writer.newPage();
+        painter.save();
+        // The margin above the container is where a line of the page before would show.
+        painter.translate(36, 36);
+        painter.setClipRect(QRectF(QPointF(0, 0), manager.containerSize()));
+        manager.drawContainer(painter, i);
+        painter.restore();
+    }
+    painter.end();
+    return pdf_text::pages(path);
+}
+
+// The words "w1" ... "wN" as one paragraph that wraps over many lines.
+QString words(int count) {
+    QStringList text;
+    for (int i = 1; i <= count; ++i)
+        text << QStringLiteral("w%1").arg(i);
+    return text.join(u' ');
+}
+
+// Every word of `count` printed exactly once over the pages, in order.
+void expectEveryWordOnce(const QStringList& pages, int count) {
+    QStringList printed;
+    for (const QString& page : pages)
+        printed << page.simplified().split(u' ', Qt::SkipEmptyParts);
+    QStringList expected;
+    for (int i = 1; i <= count; ++i)
+        expected << QStringLiteral("w%1").arg(i);
+    EXPECT_EQ(printed.join(u' ').toStdString(), expected.join(u' ').toStdString());
+}
+
+TEST(Pagination, AWrappedParagraphOverPagesPrintsEachLineOnOnePage) {
+    LayoutManager manager;
+    ASSERT_TRUE(manager.layOut(AttributedString(words(120), plain()), threeLines(), 10));
+    ASSERT_GE(manager.containerCount(), 3);
+    expectEveryWordOnce(printedPages(manager), 120);
+}
+
+TEST(Pagination, ARowTallerThanAPageBreaksBetweenItsLines) {
+    auto table = std::make_shared<TextTable>(2);
+    table->layoutAlgorithm = TextTable::Layout::Fixed;
+    AttributedString text;
+    const auto cell = [&](const QString& content, int column) {
+        auto block = std::make_shared<TableBlock>(table, 0, 1, column, 1);
+        auto style = std::make_shared<ParagraphStyle>();
+        style->textBlocks = {block};
+        Attributes attributes = plain();
+        attributes.paragraphStyle = style;
+        text.append(content + "\n", attributes);
+    };
+    cell(QStringLiteral("note"), 0);
+    cell(words(150), 1);
+    LayoutManager manager;
+    ASSERT_TRUE(manager.layOut(text, threeLines(), 10));
+    ASSERT_GE(manager.containerCount(), 3);
+    const QStringList pages = printedPages(manager);
+    ASSERT_FALSE(pages.isEmpty());
+    QStringList rest = pages;
+    rest.first().remove(QStringLiteral("note"));
+    expectEveryWordOnce(rest, 150);
+    // Each page starts at the top of a line: the band of every page is a whole number of lines.
+    for (int i = 0; i + 1 < manager.containerCount(); ++i) {
+        const auto [top, bottom] = manager.containerBand(i);
+        const double lines = (bottom - top) / lineHeight();
+        EXPECT_NEAR(lines, std::round(lines), 0.05) << "page " << i + 1;
+    }
 }
 
 } // namespace

@@ -128,6 +128,28 @@ TEST(PrintOperation, ThePanelIsAnsweredAndTheChoiceRemembered) {
     EXPECT_FALSE(cancelled.runOperation());
 }
 
+// The job's name is the document's, and the file the print dialog proposes: a slash in a record's
+// name must not make it a path into another folder.
+TEST(PrintOperation, TheJobIsNamedAfterTheDocumentWithoutASlash) {
+    struct Case {
+        const char* title;
+        const char* offered;
+    };
+    for (const Case& c : {Case{"", "Untitled"}, Case{"Invoice 1001", "Invoice 1001"},
+                          Case{"Price list: Oils/Acrylics", "Price list: Oils-Acrylics"}}) {
+        SCOPED_TRACE(c.title);
+        testing_support::Answers answers;
+        answers.printTo(pdfIn("named.pdf"));
+        NumberedPages view(1);
+        PrintOperation operation(&view, a4());
+        operation.setJobTitle(QString::fromUtf8(c.title));
+        ASSERT_TRUE(operation.runOperation());
+        const auto shown = answers.shown(testing_support::Answers::Step::Kind::PrintDialog);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.front().title, QString::fromUtf8(c.offered));
+    }
+}
+
 TEST(PrintOperation, NoPagesIsRefusedWithAMessageAndNoFile) {
     testing_support::Answers answers;
     answers.pressButton("OK");

@@ -82,12 +82,19 @@ void retratar(QWidget* ventana, const QString& nombre) {
                              .arg(nombre));
 }
 
-void expectEveryControlReachable(QWidget* vista, QWidget* ventana, const QString& nombre) {
+// With `whole`, the scrolled forms of the section also fit its width: they scroll only downwards.
+void expectEveryControlReachable(QWidget* vista, QWidget* ventana, const QString& nombre, bool whole) {
     const auto check = [&] {
         for (QWidget* control : controlsShown(vista, ventana))
             EXPECT_TRUE(reachable(control, ventana))
                 << control->objectName().toStdString() << " at " << within(control, ventana).x() << ","
                 << within(control, ventana).y() << " " << control->width() << "x" << control->height();
+        if (!whole) return;
+        for (QScrollArea* form : vista->findChildren<QScrollArea*>()) {
+            if (!form->isVisibleTo(ventana)) continue;
+            EXPECT_FALSE(form->horizontalScrollBar()->isVisibleTo(ventana))
+                << form->objectName().toStdString();
+        }
     };
     check();
     retratar(ventana, nombre);
@@ -145,7 +152,7 @@ TEST(Sections, EachFitsTheConsoleAsItOpens) {
             EXPECT_FALSE(pilaScroll->horizontalScrollBar()->isVisible());
             EXPECT_FALSE(pilaScroll->verticalScrollBar()->isVisible());
             if (vuelta == 0) {
-                expectEveryControlReachable(vista, c.ventana, QString::fromLatin1(s.name));
+                expectEveryControlReachable(vista, c.ventana, QString::fromLatin1(s.name), true);
             }
         }
     }
@@ -161,7 +168,7 @@ TEST(Sections, ScrollInAConsoleMadeSmallerThanThem) {
         SCOPED_TRACE(s.name);
         QWidget* vista = c.show(s);
         EXPECT_EQ(c.ventana->frameGeometry(), frame);
-        expectEveryControlReachable(vista, c.ventana, QStringLiteral("small-console-") + s.name);
+        expectEveryControlReachable(vista, c.ventana, QStringLiteral("small-console-") + s.name, false);
     }
 }
 
