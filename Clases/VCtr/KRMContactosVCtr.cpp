@@ -21,6 +21,7 @@
 #include "store/KRMRepresentacionMO.h"
 
 #include "kit/bind/Bind.h"
+#include "kit/bind/ButtonDelegate.h"
 #include "kit/bind/Tables.h"
 #include "kit/contacts/AddressBook.h"
 #include "kit/contacts/ContactPicker.h"
@@ -52,7 +53,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 
 namespace {
 
@@ -133,13 +133,6 @@ Column columnaMoneda(const QString& titulo, const QString& clave) {
 bool esDeControl(QChar c) {
     return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
            c == QChar(0x2028) || c == QChar(0x2029);
-}
-
-// The row of the table that holds the widget `sender`, or -1.
-int filaDe(const QTableView* tabla, const QObject* sender) {
-    const auto* vista = qobject_cast<const QWidget*>(sender);
-    if (!tabla || !vista || !tabla->viewport()->isAncestorOf(vista)) return -1;
-    return tabla->rowAt(vista->mapTo(tabla->viewport(), vista->rect().center()).y());
 }
 
 // The arranged record at that row, when every arranged record is a T.
@@ -312,15 +305,19 @@ void KRMContactosVCtr::hacerControladores() {
     delContacto(matrizConcursos, "Premios", "premios");
     delContacto(matrizMuestrasEnc, "Muestras_enc", "muestras");
 
-    // Lines filtered by the selected contact (actualizarFiltrosDetalles).
-    const auto lineas = [&preparar](auto& matriz, const char* entidad) {
+    // Lines filtered by the selected contact (actualizarFiltrosDetalles), filtered before they are
+    // fetched: the store's lines are many, the contact's few.
+    const auto lineas = [](auto& matriz, const char* entidad) {
         matriz = std::make_unique<ArrayController>();
         matriz->setAvoidsEmptySelection(false);
-        preparar(matriz.get(), entidad);
+        matriz->setEntityName(QLatin1String(entidad));
     };
     lineas(matrizComprasDet, "Operacion_det");
     lineas(matrizVentasDet, "Operacion_det");
     lineas(matrizMuestrasDet, "Muestras_det_obras");
+    actualizarFiltrosDetalles();
+    for (ArrayController* matriz : {matrizComprasDet.get(), matrizVentasDet.get(), matrizMuestrasDet.get()})
+        matriz->setManagedObjectContext(contexto);
 }
 
 void KRMContactosVCtr::enlazarTablas() {
@@ -382,29 +379,17 @@ void KRMContactosVCtr::enlazarTablas() {
                       tr("Open the invoice of this sale"));
 }
 
-void KRMContactosVCtr::ponerBotonesAbrir(QTableView* tabla, void (KRMContactosVCtr::*accion)(QObject*),
+void KRMContactosVCtr::ponerBotonesAbrir(QTableView* tabla, void (KRMContactosVCtr::*accion)(int),
                                          const QString& ayuda) {
-    QAbstractItemModel* modelo = tabla->model();
-    const int columnaBotones = modelo->columnCount() - 1;
+    const int columnaBotones = tabla->model()->columnCount() - 1;
     new SinOrden(tabla->horizontalHeader(), columnaBotones);
-    // Row widgets go with their rows; only the rows without one get a button.
-    const auto poner = [this, tabla, modelo, columnaBotones, accion, ayuda] {
-        for (int fila = 0; fila < modelo->rowCount(); ++fila) {
-            const QModelIndex indice = modelo->index(fila, columnaBotones);
-            if (tabla->indexWidget(indice)) continue;
-            auto* boton = new QToolButton;
-            boton->setObjectName(QStringLiteral("abrirBtn"));
-            boton->setText(tr("Open"));
-            boton->setToolTip(ayuda);
-            boton->setAutoRaise(true);
-            connect(boton, &QToolButton::clicked, this, [this, boton, accion] { (this->*accion)(boton); });
-            tabla->setIndexWidget(indice, boton);
-        }
-    };
-    connect(modelo, &QAbstractItemModel::rowsInserted, this, poner);
-    connect(modelo, &QAbstractItemModel::modelReset, this, poner);
-    connect(modelo, &QAbstractItemModel::layoutChanged, this, poner);
-    poner();
+    // Painted, not a widget per row: the lines of a long history cost only the rows in view.
+    auto* botones = new kit::bind::ButtonDelegate(tr("Open"), ayuda, tabla);
+    botones->setObjectName(QStringLiteral("abrirBtn"));
+    tabla->setItemDelegateForColumn(columnaBotones, botones);
+    tabla->setMouseTracking(true);
+    connect(botones, &kit::bind::ButtonDelegate::clicked, this,
+            [this, accion](const QModelIndex& indice) { (this->*accion)(indice.row()); });
 }
 
 // Every attribute of the contact a person enters, bound to the list's selection.
@@ -945,9 +930,8 @@ void KRMContactosVCtr::mandarEmail() {
                               ventana());
 }
 
-void KRMContactosVCtr::abrirEditorContrato(QObject* sender) {
-    if (!qobject_cast<QAbstractButton*>(sender)) return;
-    auto* contrato = registroDeFila<KRMRepresentacionMO>(matrizContratos.get(), filaDe(contratosTV, sender));
+void KRMContactosVCtr::abrirEditorContrato(int fila) {
+    auto* contrato = registroDeFila<KRMRepresentacionMO>(matrizContratos.get(), fila);
     KRMConsolaWCtr* laConsola = consola();
     if (!contrato || !laConsola) return;
     laConsola->mostrarContratos();
@@ -956,25 +940,24 @@ void KRMContactosVCtr::abrirEditorContrato(QObject* sender) {
         contratos->matrizContratos->setSelectedObjects({contrato});
 }
 
-void KRMContactosVCtr::abrirEditorFacturaParaOpEnc(QObject* sender) {
-    auto* factura = registroDeFila<KRMOperacionEncMO>(matrizComprasEnc.get(), filaDe(comprasEncTV, sender));
+void KRMContactosVCtr::abrirEditorFacturaParaOpEnc(int fila) {
+    auto* factura = registroDeFila<KRMOperacionEncMO>(matrizComprasEnc.get(), fila);
     KRMConsolaWCtr* laConsola = consola();
     if (!factura || !laConsola) return;
     laConsola->mostrarVentas();
     laConsola->ventasVCtr()->mostarFacturaDetermianda({factura});
 }
 
-void KRMContactosVCtr::abrirEditorFacturaParaComprasDet(QObject* sender) {
-    abrirEditorFacturaParaDetalle(sender, comprasDetTV, matrizComprasDet.get());
+void KRMContactosVCtr::abrirEditorFacturaParaComprasDet(int fila) {
+    abrirEditorFacturaParaDetalle(fila, matrizComprasDet.get());
 }
 
-void KRMContactosVCtr::abrirEditorFacturaParaVentasDet(QObject* sender) {
-    abrirEditorFacturaParaDetalle(sender, ventasDetTV, matrizVentasDet.get());
+void KRMContactosVCtr::abrirEditorFacturaParaVentasDet(int fila) {
+    abrirEditorFacturaParaDetalle(fila, matrizVentasDet.get());
 }
 
-void KRMContactosVCtr::abrirEditorFacturaParaDetalle(QObject* sender, QTableView* tabla,
-                                                     ArrayController* matriz) {
-    auto* linea = registroDeFila<KRMOperacionDetMO>(matriz, filaDe(tabla, sender));
+void KRMContactosVCtr::abrirEditorFacturaParaDetalle(int fila, ArrayController* matriz) {
+    auto* linea = registroDeFila<KRMOperacionDetMO>(matriz, fila);
     KRMConsolaWCtr* laConsola = consola();
     if (!linea || !laConsola) return;
     auto* factura = dynamic_cast<KRMOperacionEncMO*>(linea->toOne(QStringLiteral("operacion_enc_rel")));

@@ -71,6 +71,9 @@ void KRMMuestrasVCtr::crearControladores() {
     kit::data::Context* contexto = delegado ? delegado->managedObjectContext() : nullptr;
     matrizContactosMae = controlador<KRMContrladorMatrizConFotos>(this, contexto, "Contactos");
     matrizObrasMae = controlador<KRMContrladorMatrizConFotos>(this, contexto, "Obras");
+    // Sorted before the pickers fill, which then list every contact once, not twice.
+    matrizObrasMae->setSortDescriptors({SortDescriptor{QStringLiteral("nombre"), true}});
+    matrizContactosMae->setSortDescriptors({SortDescriptor{QStringLiteral("nombreCompleto"), true}});
     matrizMuestrasEnc = controlador<KRMContrladorMatrizConFotos>(this, contexto, "Muestras_enc");
     matrizConfiguracion = controlador<KRMContrladorMatrizConFotos>(this, contexto, "Configuracion");
 
@@ -196,8 +199,6 @@ void KRMMuestrasVCtr::viewDidLoad() {
     KRMSeccionVCtr::viewDidLoad();
     cargador->setDelegado(this);
     matrizMuestrasEnc->setSortDescriptors({SortDescriptor{QStringLiteral("fecha"), false}});
-    matrizObrasMae->setSortDescriptors({SortDescriptor{QStringLiteral("nombre"), true}});
-    matrizContactosMae->setSortDescriptors({SortDescriptor{QStringLiteral("nombreCompleto"), true}});
     matrizDetObras->setSortDescriptors({SortDescriptor{QStringLiteral("obra_rel.registroId"), false}});
     matrizDetInvitados->setSortDescriptors(
         {SortDescriptor{QStringLiteral("invitado_rel.nombreCompleto"), true}});

@@ -271,6 +271,10 @@ void KRMVentasVCtr::connectForm() {
     matrizFletesMae = entidad("Fletes");
     matrizTipoPagosMae = entidad("Tipo_pago");
     matrizContactosMae = entidad("Contactos");
+    // Sorted before their pickers fill: every artwork of the studio is listed once, not twice.
+    matrizObrasMae->setSortDescriptors({{QStringLiteral("nombre"), true}});
+    matrizContactosMae->setSortDescriptors({{QStringLiteral("nombreCompleto"), true}});
+    matrizFletesMae->setSortDescriptors({{QStringLiteral("nombre"), true}});
     // The parts of a document are its own: removing one deletes it.
     const auto parte = [&](const char* nombre, const char* relacion) {
         auto matriz = entidad(nombre);
@@ -479,9 +483,6 @@ void KRMVentasVCtr::viewDidLoad() {
     matrizOpDet->setSortDescriptors({{QStringLiteral("importe"), true}});
     matrizImpuestos->setSortDescriptors({{QStringLiteral("tipo_impuesto_rel.nombre"), true}});
     matrizPagos->setSortDescriptors({{QStringLiteral("fecha"), true}});
-    matrizObrasMae->setSortDescriptors({{QStringLiteral("nombre"), true}});
-    matrizContactosMae->setSortDescriptors({{QStringLiteral("nombreCompleto"), true}});
-    matrizFletesMae->setSortDescriptors({{QStringLiteral("nombre"), true}});
 
     mostrarFactura();
     tabView(panel, panel->currentWidget());

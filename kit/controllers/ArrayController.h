@@ -160,6 +160,7 @@ private:
     void emitChanges();
     void prepareContent();
     void arrangeAll();
+    data::ObjectList filtered(const data::ObjectList& objects) const;
     void setArranged(data::ObjectList arranged, bool keepSelection, int fallbackIndex);
     void placeArranged(data::Object* object, int index, bool rearrangeOthers);
     void replaceContent(const data::ObjectList& objects);
