@@ -1,13 +1,16 @@
 // The artworks section with the 20,000 artworks of a studio of some years, each with a mid-size
-// photo file:
-// - one keystroke of search (filter, arrange and the grid shown again) as a ratio to a plain loop of
-//   case-insensitive QString::contains over the same seven texts of every artwork;
+// photo file, and then with 100,000:
+// - one keystroke of search (filter, arrange and the grid shown again), typing letter by letter and
+//   clearing the field, as a ratio to the fair floor: a loop of case-insensitive QString::contains
+//   over the same seven texts of every artwork, already at hand, that stops at the first text that
+//   holds the typed one (for clearing, the text cleared). Target: median at most 2, worst at most 3;
 // - the grid scrolled from top to bottom with every visible cell painted with its thumbnail: the
 //   growth of resident memory, and the longest single paint (pictures are decoded off the GUI
 //   thread, so no paint waits for a decode).
 
 #include "support/Memory.h"
 #include "support/NobodyAnswers.h"
+#include "support/OwnProcess.h"
 #include "support/StudioStore.h"
 
 #include "VCtr/KRMObrasVCtr.h"
@@ -39,11 +42,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
 constexpr int kArtworks = 20000;
+// The search alone is measured again over this many, in a process of its own.
+constexpr int kManyArtworks = 100000;
 
 void homeIn(const QString& home) {
     for (const char* folder : {"data", "config", "cache", "runtime", "tmp"})
@@ -91,21 +97,23 @@ QString plain(kit::data::Object* object, const char* key) {
     return object->value(QString::fromLatin1(key)).value<kit::AttributedText>().string();
 }
 
-// The reference: each of the seven texts of every artwork, already at hand, searched with
-// QString::contains.
-double plainSearchMs(const std::vector<Texts>& texts, const QString& needle, int* found) {
+// The fair floor: the seven texts of every artwork, in the search's order, each looked at only
+// until one holds the needle.
+double floorMs(const std::vector<Texts>& texts, const QString& needle) {
     QElapsedTimer clock;
     clock.start();
     int matches = 0;
-    for (const Texts& t : texts) {
-        int fields = 0;
+    for (const Texts& t : texts)
         for (const QString* text :
              {&t.tecnica, &t.nombre, &t.autor, &t.coleccion, &t.disciplina, &t.descripcion, &t.notas})
-            fields += text->contains(needle, Qt::CaseInsensitive);
-        matches += fields > 0;
-    }
-    *found = matches;
-    return clock.nsecsElapsed() / 1e6;
+            if (text->contains(needle, Qt::CaseInsensitive)) {
+                ++matches;
+                break;
+            }
+    const double ms = clock.nsecsElapsed() / 1e6;
+    // Used, so that the loop is not optimised away.
+    if (matches < 0) std::printf("%d\n", matches);
+    return ms;
 }
 
 double median(std::vector<double> values) {
@@ -113,9 +121,72 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+double floorMedianMs(const std::vector<Texts>& texts, const QString& needle) {
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i)
+        times.push_back(floorMs(texts, needle));
+    return median(times);
+}
+
+Texts textsOf(kit::data::Object* work) {
+    kit::data::Object* autor = work->toOne("autor_rel");
+    kit::data::Object* coleccion = work->toOne("coleccion_rel");
+    kit::data::Object* disciplina = work->toOne("disciplina_rel");
+    return {work->value("tecnica").toString(),
+            work->value("nombre").toString(),
+            autor ? autor->value("nombreCompleto").toString() : QString(),
+            coleccion ? coleccion->value("nombre").toString() : QString(),
+            disciplina ? disciplina->value("nombre").toString() : QString(),
+            plain(work, "descripcion"),
+            plain(work, "notas")};
+}
+
+// Words typed letter by letter into the search field, each then cleared; every keystroke is
+// timed until the grid has repainted. Prints the ratios to the floor, typing and clearing apart.
+void searchKeystrokes(KRMObrasVCtr& section, const std::vector<Texts>& texts) {
+    kit::bind::GridView* grid = section.obrasCV;
+    const QStringList words = {"oil", "number 12", "series 3", "apellido 45", "collection 99", "zz"};
+    std::vector<double> typing, clearing;
+    double slowestRatio = 0;
+    QString slowest;
+    const auto keystroke = [&](const QString& text, const QString& floorText, std::vector<double>& ratios) {
+        QElapsedTimer clock;
+        clock.start();
+        section.obrasSF->setText(text);
+        grid->viewport()->repaint();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        QCoreApplication::processEvents();
+        const double ratio = ms / floorMedianMs(texts, floorText);
+        ratios.push_back(ratio);
+        if (ratio > slowestRatio)
+            slowestRatio = ratio, slowest = text.isEmpty() ? "cleared " + floorText : text;
+    };
+    section.obrasSF->clear();
+    QCoreApplication::processEvents();
+    for (int round = 0; round < 3; ++round) {
+        for (const QString& word : words) {
+            for (qsizetype n = 1; n <= word.size(); ++n)
+                keystroke(word.left(n), word.left(n), typing);
+            keystroke(QString(), word, clearing);
+        }
+    }
+    std::printf(
+        "search over %d artworks, typing: median %.2f, worst %.2f of the fair floor (targets at most 2, "
+        "at most 3)\n",
+        grid->numberOfItems(), median(typing), *std::max_element(typing.begin(), typing.end()));
+    std::printf(
+        "search over %d artworks, clearing: median %.2f, worst %.2f of the fair floor (targets at most 2, "
+        "at most 3); slowest keystroke: '%s'\n",
+        grid->numberOfItems(), median(clearing), *std::max_element(clearing.begin(), clearing.end()),
+        qPrintable(slowest));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const bool searchOnly = argc > 1;
+    const int artworks = searchOnly ? std::atoi(argv[1]) : kArtworks;
     QTemporaryDir home;
     homeIn(home.path());
     QApplication qt(argc, argv);
@@ -131,7 +202,7 @@ int main(int argc, char** argv) {
 
     kit::data::Context* context = delegado.managedObjectContext();
     context->undoManager()->disableUndoRegistration();
-    bench_support::fillStudio(*context, kArtworks, true, 100);
+    bench_support::fillStudio(*context, artworks, true, 100);
     kit::Error error;
     if (!context->save(&error)) {
         std::fprintf(stderr, "%s %s\n", qPrintable(error.description), qPrintable(error.reason));
@@ -144,15 +215,9 @@ int main(int argc, char** argv) {
     for (kit::data::Object* work : works) {
         auto* record = dynamic_cast<KRMMO*>(work);
         QFile file(record->fotoNormalRuta());
-        if (file.open(QIODevice::WriteOnly) && file.write(photos[written % photos.size()]) > 0) ++written;
-        kit::data::Object* autor = work->toOne("autor_rel");
-        kit::data::Object* coleccion = work->toOne("coleccion_rel");
-        kit::data::Object* disciplina = work->toOne("disciplina_rel");
-        texts.push_back({work->value("tecnica").toString(), work->value("nombre").toString(),
-                         autor ? autor->value("nombreCompleto").toString() : QString(),
-                         coleccion ? coleccion->value("nombre").toString() : QString(),
-                         disciplina ? disciplina->value("nombre").toString() : QString(),
-                         plain(work, "descripcion"), plain(work, "notas")});
+        if (!searchOnly && file.open(QIODevice::WriteOnly) && file.write(photos[written % photos.size()]) > 0)
+            ++written;
+        texts.push_back(textsOf(work));
     }
     std::printf("%d artworks, %d mid-size photo files written\n", int(works.size()), written);
 
@@ -166,36 +231,12 @@ int main(int argc, char** argv) {
     kit::bind::GridView* grid = section.obrasCV;
     std::printf("grid: %d items, %d columns\n", grid->numberOfItems(), grid->columnCount());
 
-    // Search: each keystroke is the text typed so far.
-    const QStringList keystrokes = {"o",        "oi",          "oil",           "n",         "nu",
-                                    "num",      "numb",        "number 1",      "number 12", "number 123",
-                                    "series 3", "apellido 45", "collection 99", "zz",        "%"};
-    std::vector<double> ratios;
-    for (int round = 0; round < 3; ++round) {
-        for (const QString& text : keystrokes) {
-            section.obrasSF->clear();
-            QCoreApplication::processEvents();
-            QElapsedTimer clock;
-            clock.start();
-            section.obrasSF->setText(text);
-            grid->viewport()->repaint();
-            const double sectionMs = clock.nsecsElapsed() / 1e6;
-            int found = 0;
-            std::vector<double> references;
-            for (int i = 0; i < 5; ++i)
-                references.push_back(plainSearchMs(texts, text, &found));
-            const double referenceMs = median(references);
-            if (round == 2)
-                std::printf("  '%s': %d found (grid %d), section %.2f ms, plain loop %.2f ms, ratio %.2f\n",
-                            qPrintable(text), found, grid->numberOfItems(), sectionMs, referenceMs,
-                            sectionMs / referenceMs);
-            if (round > 0) ratios.push_back(sectionMs / referenceMs);
-        }
+    searchKeystrokes(section, texts);
+    if (searchOnly) {
+        application.setDelegate(nullptr);
+        kit::ui::setAnswerer(nullptr);
+        return 0;
     }
-    std::printf("search keystroke: median ratio %.2f, worst %.2f (target at most 3)\n", median(ratios),
-                *std::max_element(ratios.begin(), ratios.end()));
-    section.obrasSF->clear();
-    QCoreApplication::processEvents();
     {
         // Where a keystroke's time goes: the search predicate alone, over every artwork.
         section.obrasSF->setText(QStringLiteral("zz"));
@@ -247,6 +288,10 @@ int main(int argc, char** argv) {
         "scroll: resident memory growth %.1f MB at the end, %.1f MB at the peak (target at most 150)\n",
         (endKb - startKb) / 1024.0, (peakKb - startKb) / 1024.0);
     std::printf("scroll: longest paint %.2f ms (no paint decodes a picture)\n", longestPaintMs);
+
+    // The same search over many more artworks, in a store filled afresh.
+    bench_support::runInOwnProcess(argv[0], QByteArray::number(kManyArtworks).constData(),
+                                   "the search over many");
 
     view->hide();
     application.setDelegate(nullptr);

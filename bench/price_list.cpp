@@ -52,19 +52,8 @@ void bareDocument(const kit::data::ObjectList& artworks, const QString& path) {
     format.setCellPadding(2);
     format.setCellSpacing(0);
     QTextTable* table = cursor.insertTable(int(artworks.size()), 4, format);
-    for (int row = 0; row < artworks.size(); ++row) {
-        const auto* artwork = static_cast<const KRMObraMO*>(artworks[row]);
-        bench_support::insertPhoto(document, table->cellAt(row, 0).firstCursorPosition(),
-                                   artwork->fotoNormalRuta(), QUrl(QStringLiteral("picture:%1").arg(row)),
-                                   300, 72);
-        table->cellAt(row, 1).firstCursorPosition().insertText(
-            artwork->value("nombre").toString() + QChar::LineSeparator +
-            artwork->toOne("autor_rel")->value("nombreCompleto").toString());
-        table->cellAt(row, 2).firstCursorPosition().insertText(
-            artwork->codigoSetter() + QChar::LineSeparator + artwork->value("tecnica").toString() +
-            QChar::LineSeparator + artwork->medidas());
-        table->cellAt(row, 3).firstCursorPosition().insertText(artwork->value("precio").toString());
-    }
+    for (int row = 0; row < artworks.size(); ++row)
+        bench_support::insertBareRow(document, table, row, static_cast<const KRMObraMO*>(artworks[row]));
     bench_support::printBare(document, path);
 }
 
@@ -83,12 +72,7 @@ int main(int argc, char** argv) {
 
     kit::data::Context& context = *studio.delegado().managedObjectContext();
     bench_support::fillStudio(context, kArtworks, false, 100);
-    kit::data::FetchRequest request;
-    request.entityName = QStringLiteral("Obras");
-    kit::data::ObjectList artworks = context.fetch(request);
-    std::sort(artworks.begin(), artworks.end(), [](const kit::data::Object* a, const kit::data::Object* b) {
-        return a->value("registroId").toLongLong() < b->value("registroId").toLongLong();
-    });
+    const kit::data::ObjectList artworks = bench_support::artworksInOrder(context);
     bench_support::givePhotos(artworks, home.path() + "/photos");
 
     KRMContrladorMatrizConFotos controller;

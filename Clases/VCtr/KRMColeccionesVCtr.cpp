@@ -1,5 +1,6 @@
 #include "VCtr/KRMColeccionesVCtr.h"
 
+#include "VCtr/Secciones.h"
 #include "images/ItemCelda.h"
 #include "images/KRMCargador.h"
 #include "reports/KRMImpresionCatalogo.h"
@@ -196,5 +197,5 @@ void KRMColeccionesVCtr::agregarColeccion() {
 }
 
 void KRMColeccionesVCtr::removerColeccion() {
-    if (matrizColecciones) matrizColecciones->remove();
+    if (matrizColecciones) secciones::quitarSeleccion(matrizColecciones, this);
 }

@@ -84,7 +84,8 @@ void KRMConcursosVCtr::crearBarra() {
 
     connect(agregarConcursoTI, &QAction::triggered, this, &KRMConcursosVCtr::agregarConcurso);
     // Removing is the photo controller's own: "Delete Contest", the photo files kept for undo.
-    connect(quitarConcursoTI, &QAction::triggered, matrizConcursos, [this] { matrizConcursos->remove(); });
+    connect(quitarConcursoTI, &QAction::triggered, matrizConcursos,
+            [this] { secciones::quitarSeleccion(matrizConcursos, this); });
     secciones::habilitarAltasYBajas(this, matrizConcursos, agregarConcursoTI, quitarConcursoTI);
 }
 

@@ -2,6 +2,7 @@
 
 #include "VCtr/KRMContratosVCtr.h"
 #include "VCtr/KRMVentasVCtr.h"
+#include "VCtr/Secciones.h"
 #include "format/KRMFormatoMoneda.h"
 #include "format/KRMFormatoPorcentaje.h"
 #include "images/KRMCargador.h"
@@ -20,6 +21,7 @@
 #include "store/KRMRepresentacionMO.h"
 
 #include "kit/bind/Bind.h"
+#include "kit/bind/ButtonDelegate.h"
 #include "kit/bind/Tables.h"
 #include "kit/contacts/AddressBook.h"
 #include "kit/contacts/ContactPicker.h"
@@ -51,7 +53,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 
 namespace {
 
@@ -103,13 +104,6 @@ private:
 bool esDeControl(QChar c) {
     return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
            c == QChar(0x2028) || c == QChar(0x2029);
-}
-
-// The row of the table that holds the widget `sender`, or -1.
-int filaDe(const QTableView* tabla, const QObject* sender) {
-    const auto* vista = qobject_cast<const QWidget*>(sender);
-    if (!tabla || !vista || !tabla->viewport()->isAncestorOf(vista)) return -1;
-    return tabla->rowAt(vista->mapTo(tabla->viewport(), vista->rect().center()).y());
 }
 
 // The arranged record at that row, when every arranged record is a T.
@@ -264,10 +258,20 @@ void KRMContactosVCtr::crearControladores() {
     delContacto(matrizConcursos, "Premios", "premios");
     delContacto(matrizMuestrasEnc, "Muestras_enc", "muestras");
 
-    // Lines filtered by the selected contact (actualizarFiltrosDetalles).
-    matrizComprasDet = nuevoControlador("Operacion_det", {}, false);
-    matrizVentasDet = nuevoControlador("Operacion_det", {}, false);
-    matrizMuestrasDet = nuevoControlador("Muestras_det_obras", {}, false);
+    // Lines filtered by the selected contact (actualizarFiltrosDetalles), filtered before they are
+    // fetched: the store's lines are many, the contact's few.
+    const auto lineas = [this](const char* entidad) {
+        auto* matriz = new ArrayController(this);
+        matriz->setAvoidsEmptySelection(false);
+        matriz->setEntityName(QLatin1String(entidad));
+        return matriz;
+    };
+    matrizComprasDet = lineas("Operacion_det");
+    matrizVentasDet = lineas("Operacion_det");
+    matrizMuestrasDet = lineas("Muestras_det_obras");
+    actualizarFiltrosDetalles();
+    for (ArrayController* matriz : {matrizComprasDet, matrizVentasDet, matrizMuestrasDet})
+        matriz->setManagedObjectContext(contextoDeSeccion());
 }
 
 void KRMContactosVCtr::enlazarTablas() {
@@ -334,29 +338,17 @@ void KRMContactosVCtr::enlazarTablas() {
                       tr("Open the invoice of this sale"));
 }
 
-void KRMContactosVCtr::ponerBotonesAbrir(QTableView* tabla, void (KRMContactosVCtr::*accion)(QObject*),
+void KRMContactosVCtr::ponerBotonesAbrir(QTableView* tabla, void (KRMContactosVCtr::*accion)(int),
                                          const QString& ayuda) {
-    QAbstractItemModel* modelo = tabla->model();
-    const int columnaBotones = modelo->columnCount() - 1;
+    const int columnaBotones = tabla->model()->columnCount() - 1;
     new SinOrden(tabla->horizontalHeader(), columnaBotones);
-    // Row widgets go with their rows; only the rows without one get a button.
-    const auto poner = [this, tabla, modelo, columnaBotones, accion, ayuda] {
-        for (int fila = 0; fila < modelo->rowCount(); ++fila) {
-            const QModelIndex indice = modelo->index(fila, columnaBotones);
-            if (tabla->indexWidget(indice)) continue;
-            auto* boton = new QToolButton;
-            boton->setObjectName(QStringLiteral("abrirBtn"));
-            boton->setText(tr("Open"));
-            boton->setToolTip(ayuda);
-            boton->setAutoRaise(true);
-            connect(boton, &QToolButton::clicked, this, [this, boton, accion] { (this->*accion)(boton); });
-            tabla->setIndexWidget(indice, boton);
-        }
-    };
-    connect(modelo, &QAbstractItemModel::rowsInserted, this, poner);
-    connect(modelo, &QAbstractItemModel::modelReset, this, poner);
-    connect(modelo, &QAbstractItemModel::layoutChanged, this, poner);
-    poner();
+    // Painted, not a widget per row: the lines of a long history cost only the rows in view.
+    auto* botones = new kit::bind::ButtonDelegate(tr("Open"), ayuda, tabla);
+    botones->setObjectName(QStringLiteral("abrirBtn"));
+    tabla->setItemDelegateForColumn(columnaBotones, botones);
+    tabla->setMouseTracking(true);
+    connect(botones, &kit::bind::ButtonDelegate::clicked, this,
+            [this, accion](const QModelIndex& indice) { (this->*accion)(indice.row()); });
 }
 
 // Every attribute of the contact a person enters, bound to the list's selection.
@@ -841,7 +833,8 @@ void KRMContactosVCtr::agregarContacto() {
 }
 
 void KRMContactosVCtr::quitarContacto() {
-    if (matrizContactos && matrizContactos->canRemove()) matrizContactos->remove();
+    if (matrizContactos && matrizContactos->canRemove())
+        secciones::quitarSeleccion(matrizContactos, this);
 }
 
 std::optional<QUrl> KRMContactosVCtr::urlWebPage(const QString& texto) {
@@ -893,9 +886,8 @@ void KRMContactosVCtr::mandarEmail() {
                               ventana());
 }
 
-void KRMContactosVCtr::abrirEditorContrato(QObject* sender) {
-    if (!qobject_cast<QAbstractButton*>(sender)) return;
-    auto* contrato = registroDeFila<KRMRepresentacionMO>(matrizContratos, filaDe(contratosTV, sender));
+void KRMContactosVCtr::abrirEditorContrato(int fila) {
+    auto* contrato = registroDeFila<KRMRepresentacionMO>(matrizContratos, fila);
     KRMConsolaWCtr* laConsola = consola();
     if (!contrato || !laConsola) return;
     laConsola->mostrarContratos();
@@ -903,25 +895,24 @@ void KRMContactosVCtr::abrirEditorContrato(QObject* sender) {
         contratos->matrizContratos->setSelectedObjects({contrato});
 }
 
-void KRMContactosVCtr::abrirEditorFacturaParaOpEnc(QObject* sender) {
-    auto* factura = registroDeFila<KRMOperacionEncMO>(matrizComprasEnc, filaDe(comprasEncTV, sender));
+void KRMContactosVCtr::abrirEditorFacturaParaOpEnc(int fila) {
+    auto* factura = registroDeFila<KRMOperacionEncMO>(matrizComprasEnc, fila);
     KRMConsolaWCtr* laConsola = consola();
     if (!factura || !laConsola) return;
     laConsola->mostrarVentas();
     laConsola->ventasVCtr()->mostarFacturaDetermianda({factura});
 }
 
-void KRMContactosVCtr::abrirEditorFacturaParaComprasDet(QObject* sender) {
-    abrirEditorFacturaParaDetalle(sender, comprasDetTV, matrizComprasDet);
+void KRMContactosVCtr::abrirEditorFacturaParaComprasDet(int fila) {
+    abrirEditorFacturaParaDetalle(fila, matrizComprasDet);
 }
 
-void KRMContactosVCtr::abrirEditorFacturaParaVentasDet(QObject* sender) {
-    abrirEditorFacturaParaDetalle(sender, ventasDetTV, matrizVentasDet);
+void KRMContactosVCtr::abrirEditorFacturaParaVentasDet(int fila) {
+    abrirEditorFacturaParaDetalle(fila, matrizVentasDet);
 }
 
-void KRMContactosVCtr::abrirEditorFacturaParaDetalle(QObject* sender, QTableView* tabla,
-                                                     ArrayController* matriz) {
-    auto* linea = registroDeFila<KRMOperacionDetMO>(matriz, filaDe(tabla, sender));
+void KRMContactosVCtr::abrirEditorFacturaParaDetalle(int fila, ArrayController* matriz) {
+    auto* linea = registroDeFila<KRMOperacionDetMO>(matriz, fila);
     KRMConsolaWCtr* laConsola = consola();
     if (!linea || !laConsola) return;
     auto* factura = dynamic_cast<KRMOperacionEncMO*>(linea->toOne(QStringLiteral("operacion_enc_rel")));

@@ -159,15 +159,15 @@ public:
     // headers or attachments. Nothing for an address with control characters or none.
     static std::optional<QUrl> urlEmail(const QString& direccion);
 
-    // The record of the row that holds `sender` (a row's open button), selected in the section
-    // that edits it, which the console shows: a contract, a purchase document, or the document of
-    // a purchase or sales line with that line selected.
-    void abrirEditorContrato(QObject* sender);
-    void abrirEditorFacturaParaOpEnc(QObject* sender);
-    void abrirEditorFacturaParaComprasDet(QObject* sender);
-    void abrirEditorFacturaParaVentasDet(QObject* sender);
-    void abrirEditorFacturaParaDetalle(QObject* sender, QTableView* tabla,
-                                       kit::controllers::ArrayController* matriz);
+    // The record of the table's row `fila` (whose open button was clicked), selected in the
+    // section that edits it, which the console shows: a contract, a purchase document, or the
+    // document of a purchase or sales line with that line selected. A row that is not there opens
+    // nothing.
+    void abrirEditorContrato(int fila);
+    void abrirEditorFacturaParaOpEnc(int fila);
+    void abrirEditorFacturaParaComprasDet(int fila);
+    void abrirEditorFacturaParaVentasDet(int fila);
+    void abrirEditorFacturaParaDetalle(int fila, kit::controllers::ArrayController* matriz);
 
     // Printing and saving.
     void imprimir();
@@ -196,9 +196,8 @@ private:
     void enlazarTablas();
     void enlazarDetalles();
     void recargar(QTableView* tabla);
-    // Each row of the table carries a button that sends the action with itself.
-    void ponerBotonesAbrir(QTableView* tabla, void (KRMContactosVCtr::*accion)(QObject*),
-                           const QString& ayuda);
+    // The table's last column draws an open button in each row, which sends the action with its row.
+    void ponerBotonesAbrir(QTableView* tabla, void (KRMContactosVCtr::*accion)(int), const QString& ayuda);
     kit::controllers::ArrayController* matrizDe(const QTableView* tabla) const;
     QWidget* ventana() const;
 

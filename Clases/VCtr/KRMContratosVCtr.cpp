@@ -1,5 +1,6 @@
 #include "VCtr/KRMContratosVCtr.h"
 
+#include "VCtr/Secciones.h"
 #include "reports/KRMEditorialContrato.h"
 #include "reports/KRMImpresionCatalogo.h"
 #include "shell/KRMDelegado.h"
@@ -116,7 +117,7 @@ void KRMContratosVCtr::agregarContrato() {
 void KRMContratosVCtr::removerContrato() {
     KRMDelegado* delegado = KRMDelegado::delegado();
     if (!delegado) return;
-    matrizContratos->remove();
+    if (!secciones::quitarSeleccion(matrizContratos, this)) return;
     kit::data::Context* contexto = delegado->managedObjectContext();
     if (kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr)
         deshacer->setActionName(QStringLiteral("Remove Contract"));

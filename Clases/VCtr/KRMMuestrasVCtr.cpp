@@ -54,6 +54,9 @@ KRMMuestrasVCtr::KRMMuestrasVCtr(QObject* parent)
 void KRMMuestrasVCtr::crearControladores() {
     matrizContactosMae = nuevoControlador<KRMContrladorMatrizConFotos>("Contactos");
     matrizObrasMae = nuevoControlador<KRMContrladorMatrizConFotos>("Obras");
+    // Sorted before the pickers fill, which then list every contact once, not twice.
+    matrizObrasMae->setSortDescriptors({SortDescriptor{QStringLiteral("nombre"), true}});
+    matrizContactosMae->setSortDescriptors({SortDescriptor{QStringLiteral("nombreCompleto"), true}});
     matrizMuestrasEnc = nuevoControlador<KRMContrladorMatrizConFotos>("Muestras_enc");
     matrizConfiguracion = nuevoControlador<KRMContrladorMatrizConFotos>("Configuracion");
 
@@ -167,7 +170,8 @@ void KRMMuestrasVCtr::crearBarra() {
     connect(agregarMuestraTI, &QAction::triggered, this, &KRMMuestrasVCtr::agregarMuestra);
     connect(imprimirTI, &QAction::triggered, this, &KRMMuestrasVCtr::imprimir);
     // Removing is the photo controller's own: "Delete Exhibition", the photo files kept for undo.
-    connect(quitarMuestraTI, &QAction::triggered, matrizMuestrasEnc, [this] { matrizMuestrasEnc->remove(); });
+    connect(quitarMuestraTI, &QAction::triggered, matrizMuestrasEnc,
+            [this] { secciones::quitarSeleccion(matrizMuestrasEnc, this); });
     secciones::habilitarAltasYBajas(this, matrizMuestrasEnc, agregarMuestraTI, quitarMuestraTI);
 }
 
@@ -175,8 +179,6 @@ void KRMMuestrasVCtr::viewDidLoad() {
     KRMSeccionVCtr::viewDidLoad();
     cargador->setDelegado(this);
     matrizMuestrasEnc->setSortDescriptors({SortDescriptor{QStringLiteral("fecha"), false}});
-    matrizObrasMae->setSortDescriptors({SortDescriptor{QStringLiteral("nombre"), true}});
-    matrizContactosMae->setSortDescriptors({SortDescriptor{QStringLiteral("nombreCompleto"), true}});
     matrizDetObras->setSortDescriptors({SortDescriptor{QStringLiteral("obra_rel.registroId"), false}});
     matrizDetInvitados->setSortDescriptors(
         {SortDescriptor{QStringLiteral("invitado_rel.nombreCompleto"), true}});
@@ -348,7 +350,7 @@ void KRMMuestrasVCtr::agregarDetObra() {
 void KRMMuestrasVCtr::quitarDetObra() {
     auto* muestra = dynamic_cast<KRMMuestraEncMO*>(secciones::primero(matrizMuestrasEnc));
     if (matrizDetObras->selectedObjects().isEmpty()) return;
-    secciones::quitarElegidos(matrizDetObras, tr("Remove Exhibited Artwork"));
+    secciones::quitarElegidos(matrizDetObras, tr("Remove Exhibited Artwork"), this);
     prepararUndoObraElegida(muestra);
 }
 
@@ -359,7 +361,7 @@ void KRMMuestrasVCtr::agregarInvitado() {
 }
 
 void KRMMuestrasVCtr::quitarInvitado() {
-    secciones::quitarElegidos(matrizDetInvitados, tr("Remove Guest"));
+    secciones::quitarElegidos(matrizDetInvitados, tr("Remove Guest"), this);
 }
 
 void KRMMuestrasVCtr::agregarArtista() {
@@ -372,5 +374,5 @@ void KRMMuestrasVCtr::agregarArtista() {
 }
 
 void KRMMuestrasVCtr::quitarArtista() {
-    secciones::quitarElegidos(matrizArtistas, tr("Remove Artist"));
+    secciones::quitarElegidos(matrizArtistas, tr("Remove Artist"), this);
 }

@@ -1,6 +1,7 @@
 #include "VCtr/KRMObrasVCtr.h"
 
 #include "VCtr/KRMColeccionesVCtr.h"
+#include "VCtr/Secciones.h"
 #include "format/KRMFormatoMoneda.h"
 #include "images/ItemCelda.h"
 #include "images/KRMCargador.h"
@@ -305,7 +306,8 @@ void KRMObrasVCtr::crearBarra() {
             if (cargador && matrizObras->canAdd()) cargador->agregarRegistro();
         });
     for (QAction* a : {quitarObraTI.data(), quitarObraMenu.data()})
-        connect(a, &QAction::triggered, matrizObras, [this] { matrizObras->remove(); });
+        connect(a, &QAction::triggered, matrizObras,
+                [this] { secciones::quitarSeleccion(matrizObras, this); });
     const auto habilitar = [this] {
         for (QAction* a : {agregarObraTI.data(), agregarObraMenu.data()})
             a->setEnabled(matrizObras->canAdd());

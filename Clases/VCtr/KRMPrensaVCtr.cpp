@@ -1,5 +1,6 @@
 #include "VCtr/KRMPrensaVCtr.h"
 
+#include "VCtr/Secciones.h"
 #include "images/KRMCargador.h"
 #include "reports/KRMEditorialPrensa.h"
 #include "reports/KRMImpresionCatalogo.h"
@@ -89,7 +90,8 @@ void KRMPrensaVCtr::crearBarra() {
 
     // Adding and removing are the press controller's own: "Add Review" and "Delete Review".
     connect(agregarPrensaTI, &QAction::triggered, matrizPrensa, [this] { matrizPrensa->add(); });
-    connect(quitarPrensaTI, &QAction::triggered, matrizPrensa, [this] { matrizPrensa->remove(); });
+    connect(quitarPrensaTI, &QAction::triggered, matrizPrensa,
+            [this] { secciones::quitarSeleccion(matrizPrensa, this); });
     connect(imprimirTI, &QAction::triggered, this, &KRMPrensaVCtr::imprimir);
     const auto habilitar = [this] {
         agregarPrensaTI->setEnabled(matrizPrensa->canAdd());

@@ -1,5 +1,6 @@
 #include "VCtr/KRMVentasVCtr.h"
 
+#include "VCtr/Secciones.h"
 #include "format/KRMFormatoMoneda.h"
 #include "format/KRMFormatoPorcentaje.h"
 #include "people/KRMGraficoDeVentas.h"
@@ -186,6 +187,10 @@ void KRMVentasVCtr::crearControladores() {
     matrizFletesMae = nuevoControlador("Fletes");
     matrizTipoPagosMae = nuevoControlador("Tipo_pago");
     matrizContactosMae = nuevoControlador("Contactos");
+    // Sorted before their pickers fill: every artwork of the studio is listed once, not twice.
+    matrizObrasMae->setSortDescriptors({{QStringLiteral("nombre"), true}});
+    matrizContactosMae->setSortDescriptors({{QStringLiteral("nombreCompleto"), true}});
+    matrizFletesMae->setSortDescriptors({{QStringLiteral("nombre"), true}});
     // The parts of a document are its own: removing one deletes it.
     const auto parte = [this](const char* nombre, const char* relacion) {
         ArrayController* matriz = nuevoControlador(QLatin1String(nombre));
@@ -409,9 +414,6 @@ void KRMVentasVCtr::viewDidLoad() {
     matrizOpDet->setSortDescriptors({{QStringLiteral("importe"), true}});
     matrizImpuestos->setSortDescriptors({{QStringLiteral("tipo_impuesto_rel.nombre"), true}});
     matrizPagos->setSortDescriptors({{QStringLiteral("fecha"), true}});
-    matrizObrasMae->setSortDescriptors({{QStringLiteral("nombre"), true}});
-    matrizContactosMae->setSortDescriptors({{QStringLiteral("nombreCompleto"), true}});
-    matrizFletesMae->setSortDescriptors({{QStringLiteral("nombre"), true}});
 
     mostrarFactura();
     tabView(panel, panel->currentWidget());
@@ -732,7 +734,7 @@ void KRMVentasVCtr::borrarFactura() {
         deshacer->setActionName(tr("Delete Invoice"));
     }
     // The document's lines, tax lines and payments go with it.
-    matrizOpEnc->remove();
+    secciones::quitarSeleccion(matrizOpEnc, this);
     mostrarListarFactura();
 }
 
@@ -853,7 +855,7 @@ void KRMVentasVCtr::agregarParte(ArrayController* matriz) {
 void KRMVentasVCtr::quitar(ArrayController* matriz, const QString& accion) {
     kit::data::Context* contexto = matriz ? matriz->managedObjectContext() : nullptr;
     if (!contexto || matriz->selectedObjects().isEmpty()) return;
-    matriz->remove();
+    if (!secciones::quitarSeleccion(matriz, this)) return;
     if (kit::undo::UndoManager* deshacer = contexto->undoManager()) deshacer->setActionName(accion);
     recalcular();
 }

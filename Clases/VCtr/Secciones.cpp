@@ -8,6 +8,8 @@
 #include "kit/controllers/ArrayController.h"
 #include "kit/data/Context.h"
 #include "kit/ui/ColumnFitter.h"
+#include "kit/ui/Panels.h"
+#include "kit/ui/ViewController.h"
 #include "kit/undo/UndoManager.h"
 
 #include <QAction>
@@ -45,10 +47,17 @@ void habilitarAltasYBajas(QObject* receptor, kit::controllers::ArrayController* 
     habilitar();
 }
 
-void quitarElegidos(kit::controllers::ArrayController* matriz, const QString& nombre) {
+bool quitarSeleccion(kit::controllers::ArrayController* matriz, kit::ui::ViewController* seccion) {
+    kit::Error error;
+    if (matriz->remove(&error)) return true;
+    kit::ui::presentError(error, seccion->isViewLoaded() ? seccion->view()->window() : nullptr);
+    return false;
+}
+
+void quitarElegidos(kit::controllers::ArrayController* matriz, const QString& nombre,
+                    kit::ui::ViewController* seccion) {
     if (matriz->selectedObjects().isEmpty()) return;
-    matriz->remove();
-    nombrarAccion(matriz, nombre);
+    if (quitarSeleccion(matriz, seccion)) nombrarAccion(matriz, nombre);
 }
 
 kit::data::Object* primero(const kit::controllers::ArrayController* matriz) {

@@ -11,6 +11,9 @@ class QToolBar;
 namespace kit::controllers {
 class ArrayController;
 }
+namespace kit::ui {
+class ViewController;
+}
 
 // What the events sections share in wiring their forms.
 namespace secciones {
@@ -25,8 +28,12 @@ void ponerTitulo(QToolBar* barra, const QString& titulo);
 // The add and remove items are enabled as the controller can add and remove.
 void habilitarAltasYBajas(QObject* receptor, kit::controllers::ArrayController* matriz, QAction* agregar,
                           QAction* quitar);
+// Removes the selected records of the controller; a removal the store refuses is presented over the
+// section's window.
+bool quitarSeleccion(kit::controllers::ArrayController* matriz, kit::ui::ViewController* seccion);
 // Removes the selected records of the controller, as one step of that name.
-void quitarElegidos(kit::controllers::ArrayController* matriz, const QString& nombre);
+void quitarElegidos(kit::controllers::ArrayController* matriz, const QString& nombre,
+                    kit::ui::ViewController* seccion);
 
 kit::data::Object* primero(const kit::controllers::ArrayController* matriz);
 // The first selected own contact of the application delegate, when there is one.

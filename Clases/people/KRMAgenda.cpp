@@ -18,10 +18,6 @@ using kit::contacts::LabeledValue;
 
 namespace {
 
-void imprimir(const char* linea) {
-    kit::writeDiagnostic(QString::fromLatin1(linea));
-}
-
 bool esOrganizacion(const KRMAgenda::Tarjeta& contacto) {
     return contacto.isKeyAvailable(keys::ContactType) &&
            contacto.contactType() == kit::contacts::ContactType::Organization;
@@ -108,14 +104,14 @@ KRMAgenda::KRMAgenda(QObject* parent)
 
 std::optional<KRMAgenda::Tarjeta> KRMAgenda::contactoYo() {
     std::optional<Tarjeta> yo = store.meCard({keys::FamilyName, keys::GivenName});
-    if (!yo) imprimir("No hay Yo elegido o no hubo permiso");
+    if (!yo) kit::writeDiagnostic(QStringLiteral("No hay Yo elegido o no hubo permiso"));
     return yo;
 }
 
 void KRMAgenda::importarContacto(const Tarjeta& contacto, KRMContrladorMatrizConFotos* matriz) {
     const std::optional<Tarjeta> leido = store.card(contacto.identifier(), descriptoresParaFetch());
     if (!leido) {
-        imprimir("No pudo acceder al contacto que deberia");
+        kit::writeDiagnostic(QStringLiteral("No pudo acceder al contacto que deberia"));
         return;
     }
     const Tarjeta& tarjeta = *leido;

@@ -7,6 +7,7 @@
 #include "store/KRMObraMO.h"
 
 #include "kit/core/Clock.h"
+#include "kit/text/LongJob.h"
 
 using namespace kit::text;
 using editoriales::presente;
@@ -65,7 +66,9 @@ void KRMEditorialListaPrecios::componer() {
     }
     if (todasObras) {
         int fila = 0;
-        for (const KRMObraMO* obra : obras) {
+        for (qsizetype i = 0; i < obras.size(); ++i) {
+            if (!LongJob::step(i, obras.size())) break;
+            const KRMObraMO* obra = obras[i];
             if (soloDisponibles && qint32(obra->copiasDisponibles()) < 1) continue;
             celdasObra(obra, tabla, fila, bloque);
             ++fila;
@@ -78,10 +81,17 @@ void KRMEditorialListaPrecios::componer() {
 }
 
 Image KRMEditorialListaPrecios::imagenObra(const KRMObraMO* obra) const {
-    // Decoded no larger than its cell prints it: a thousand rows stay light.
-    const Image foto = Image::fromFile(obra->fotoNormalRuta(), QSizeF(72, 72));
+    // Decoded when its page is drawn, at the size it prints there, from the low file when that is
+    // large enough: the rows of a long list hold no pixels.
+    const Image foto = Image::fromFileWhenDrawn({obra->fotoMiniaturaRuta(), obra->fotoNormalRuta()});
     if (!foto.isNull()) return foto;
-    return Image(editoriales::noFoto(), QSizeF(72, 72));
+    // One placeholder for every row, already at the size the cell prints it: the rows share its
+    // pixels and the printed file holds it once.
+    if (!sinFoto_) {
+        const Image grande(editoriales::noFoto(), QSizeF(72, 72));
+        sinFoto_ = Image(grande.pixelsAtMost(kit::text::kEmbeddedDotsPerInch), QSizeF(72, 72));
+    }
+    return *sinFoto_;
 }
 
 void KRMEditorialListaPrecios::celdasObra(const KRMObraMO* obra, const std::shared_ptr<TextTable>& tabla,

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 class KRMContrladorMatrizConFotos;
 class KRMObraMO;
 
@@ -28,4 +30,7 @@ public:
     const QPointer<KRMContrladorMatrizConFotos> matrizArtistas;
     const QPointer<KRMContrladorMatrizConFotos> matrizObras;
     const bool soloDisponibles;
+
+private:
+    mutable std::optional<kit::text::Image> sinFoto_;
 };

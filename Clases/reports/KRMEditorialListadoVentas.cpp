@@ -8,6 +8,7 @@
 #include "kit/controllers/ArrayController.h"
 #include "kit/core/Clock.h"
 #include "kit/data/Decimal.h"
+#include "kit/text/LongJob.h"
 #include "kit/text/PrintOperation.h"
 
 using namespace kit::text;
@@ -127,6 +128,7 @@ void KRMEditorialListadoVentas::componer() {
     }
     int fila = 1;
     for (const KRMOperacionEncMO* documento : documentos) {
+        if (!LongJob::step(fila - 1, documentos.size())) break;
         for (int c = 0; c < kNumeroColumnas; ++c) {
             const Columna& columna = kColumnas[c];
             QString texto;

@@ -8,6 +8,7 @@
 #include "store/KRMObraMO.h"
 
 #include "kit/controllers/ArrayController.h"
+#include "kit/text/LongJob.h"
 
 using namespace kit::text;
 using editoriales::presente;
@@ -81,8 +82,9 @@ void KRMEditorialMuestra::componer() {
             todasLineas = todasLineas && dynamic_cast<KRMMuestraDetObraMO*>(linea);
         if (todasLineas) {
             int fila = 0;
-            for (kit::data::Object* linea : lineas) {
-                const auto* obra = dynamic_cast<const KRMObraMO*>(linea->toOne("obra_rel"));
+            for (qsizetype i = 0; i < lineas.size(); ++i) {
+                if (!LongJob::step(i, lineas.size())) break;
+                const auto* obra = dynamic_cast<const KRMObraMO*>(lineas[i]->toOne("obra_rel"));
                 if (!obra) continue;
                 filas_.celdasObra(obra, tabla, fila, bloque);
                 ++fila;

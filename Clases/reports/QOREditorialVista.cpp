@@ -3,6 +3,9 @@
 #include "reports/QOREditorialCtr.h"
 #include "reports/QOREditorialPie.h"
 
+#include "kit/text/LongJob.h"
+
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -61,7 +64,13 @@ void QOREditorialVista::drawPageBorder(QPainter& painter, const QSizeF& borderSi
 
 void QOREditorialVista::imprimir(QWidget* ventana) {
     if (!editorialCtr_) return;
-    editorialCtr_->componer();
+    {
+        // Composing a long report shows its progress and serves the window; Cancel prints nothing.
+        kit::text::LongJob trabajo(QCoreApplication::translate("QOREditorialVista", "Preparing the report…"),
+                                   ventana);
+        editorialCtr_->componer();
+        if (trabajo.wasCancelled()) return;
+    }
     std::unique_ptr<kit::text::PrintOperation> operacion = editorialCtr_->operacionImpresion(this);
     operacion->runOperation(ventana);
 }

@@ -22,10 +22,6 @@
 
 namespace {
 
-void imprimir(const char* linea) {
-    kit::writeDiagnostic(QString::fromLatin1(linea));
-}
-
 // Reads the graph of the store. A store that cannot be read is offered, as one that cannot be
 // opened is, to be moved aside for a new one: false when that happened (the new store is read).
 // Quitting ends the program.
@@ -68,7 +64,7 @@ void KRMInicialDB::iniciarAplicacion() {
 
     kit::Error error;
     if (!matrizConfiguracion || !matrizConfiguracion->fetchWithRequest(nullptr, false, &error)) {
-        imprimir("No pudo leer la matriz configuracion");
+        kit::writeDiagnostic(QStringLiteral("No pudo leer la matriz configuracion"));
         // With no window the process would go on invisibly: say why and end.
         kit::ui::presentError(error);
         kit::ui::Application::endImmediately(EXIT_FAILURE);
@@ -108,12 +104,12 @@ void KRMInicialDB::crearDirectorios() {
     if (!delegado) return;
     const QString soporte = delegado->applicationSupportFolder();
     if (!KRMResguardo::existe(soporte) && !QDir().mkpath(soporte)) {
-        imprimir("No pudo crear el directorio de applicationSupport");
+        kit::writeDiagnostic(QStringLiteral("No pudo crear el directorio de applicationSupport"));
         return;
     }
     const QString imagenes = soporte + QStringLiteral("/imagenes");
     if (!KRMResguardo::existe(imagenes) && !QDir().mkpath(imagenes))
-        imprimir("No pudo crear el directorio de Imagenes");
+        kit::writeDiagnostic(QStringLiteral("No pudo crear el directorio de Imagenes"));
 }
 
 // Once the records are read: what a run that ended badly may have left behind is put right. Every
@@ -153,7 +149,7 @@ void KRMInicialDB::reponerConfiguracion() {
         mayorObra = std::max(mayorObra, obra->value("codigoNumerico").toLongLong());
     configuracion->setValue("punteroObras", mayorObra);
     delegado->asegurarPunteroFotos();
-    imprimir("No habia registro de configuracion: se creo uno nuevo");
+    kit::writeDiagnostic(QStringLiteral("No habia registro de configuracion: se creo uno nuevo"));
 }
 
 void KRMInicialDB::mostrarBienvenida() {

@@ -276,7 +276,8 @@ void KRMPreferenciasWCtr::agregar(QTableView* tabla, kit::controllers::ArrayCont
 
 void KRMPreferenciasWCtr::quitar(kit::controllers::ArrayController* matriz) {
     const QString accion = nombreDeAccion("Delete ", matriz->selectedObjects().value(0));
-    matriz->remove();
+    kit::Error error;
+    if (!matriz->remove(&error)) return kit::ui::presentError(error, window());
     if (!accion.isEmpty())
         if (kit::undo::UndoManager* deshacer = windowWillReturnUndoManager()) deshacer->setActionName(accion);
 }

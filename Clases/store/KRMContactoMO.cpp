@@ -79,13 +79,30 @@ QVariant KRMContactoMO::nombreCompleto() const {
     static const kit::data::KeyReader claveApellido(QStringLiteral("apellido"));
     static const kit::data::KeyReader claveEmpresa(QStringLiteral("empresaNombre"));
     static const kit::data::KeyReader claveEsEmpresa(QStringLiteral("esEmpresa"));
+    // Whether it is a company matters only with both names.
+    const auto esEmpresaCon = [this](const QString& n, const QString& a, const QString& e) {
+        return e.isEmpty() || (n.isEmpty() && a.isEmpty()) ? QVariant() : claveEsEmpresa.read(*this);
+    };
+    // A search asks for every artwork's author: the names are first recognised where the record
+    // keeps them, with no copy. The name made keeps the texts it was made of, so a text kept at
+    // the same place is the same text.
+    if (const NombreHecho* hecho = nombreCompleto_.get()) {
+        const auto mismo = [this](const kit::data::KeyReader& clave, const QString& hecho) {
+            const std::optional<const QString*> texto = clave.textInPlace(*this);
+            if (!texto) return false;
+            if (!*texto) return hecho.isEmpty();
+            return (*texto)->constData() == hecho.constData() && (*texto)->size() == hecho.size();
+        };
+        if (mismo(claveNombre, hecho->nombre) && mismo(claveApellido, hecho->apellido) &&
+            mismo(claveEmpresa, hecho->empresa) &&
+            hecho->esEmpresa == esEmpresaCon(hecho->nombre, hecho->apellido, hecho->empresa))
+            return hecho->valor;
+    }
     // Here an empty text counts as missing.
     const QString n = claveNombre.readText(*this);
     const QString a = claveApellido.readText(*this);
     const QString e = claveEmpresa.readText(*this);
-    // Whether it is a company matters only with both names.
-    const QVariant esEmpresa =
-        e.isEmpty() || (n.isEmpty() && a.isEmpty()) ? QVariant() : claveEsEmpresa.read(*this);
+    const QVariant esEmpresa = esEmpresaCon(n, a, e);
     if (const NombreHecho* hecho = nombreCompleto_.get(); hecho && hecho->nombre == n &&
                                                           hecho->apellido == a && hecho->empresa == e &&
                                                           hecho->esEmpresa == esEmpresa)

@@ -31,13 +31,12 @@ void KRMContrladorMatrizConFotos::add() {
         deshacer->setActionName(QStringLiteral("Add ") + registro->entidad());
 }
 
-void KRMContrladorMatrizConFotos::remove() {
+bool KRMContrladorMatrizConFotos::remove(kit::Error* error) {
     const kit::data::ObjectList seleccion = selectedObjects();
-    if (seleccion.isEmpty()) return;
     QList<KRMMO*> registros;
     for (kit::data::Object* objeto : seleccion) {
         auto* registro = dynamic_cast<KRMMO*>(objeto);
-        if (!registro) return;
+        if (!registro) return true;
         registros.append(registro);
     }
     for (KRMMO* registro : registros) {
@@ -48,7 +47,7 @@ void KRMContrladorMatrizConFotos::remove() {
         const QString accion = QStringLiteral("Delete ") + registro->entidad();
 
         // A record the context refused to delete keeps its photos where they are.
-        if (!removeObject(registro)) return;
+        if (!removeObject(registro, error)) return false;
         procesarCambios();
         prepararUndoImagenRuta(miniatura);
         prepararUndoImagenRuta(normal);
@@ -56,6 +55,7 @@ void KRMContrladorMatrizConFotos::remove() {
         if (kit::undo::UndoManager* deshacer = deshacerDe(managedObjectContext()))
             deshacer->setActionName(accion);
     }
+    return true;
 }
 
 void KRMContrladorMatrizConFotos::prepararUndoImagenRuta(const QString& ruta) {

@@ -20,8 +20,9 @@ public:
 
     // Inserts a record of the entity and adds it, as "Add " + its display name.
     void add() override;
-    // Deletes the selected records with their photo files, as "Delete " + the display name.
-    void remove() override;
+    // Deletes the selected records with their photo files, as "Delete " + the display name; stops at
+    // the first one refused and answers false with its reason.
+    bool remove(kit::Error* error = nullptr) override;
 
 private:
     void procesarCambios();

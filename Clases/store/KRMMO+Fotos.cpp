@@ -29,10 +29,6 @@ namespace {
 constexpr int kLadoNormal = 800;
 constexpr int kLadoMiniatura = 200;
 
-void imprimir(const char* linea) {
-    kit::writeDiagnostic(QString::fromLatin1(linea));
-}
-
 // Two names of one file: copying it onto itself would first put it away and then find nothing to copy.
 bool mismoArchivo(const QString& a, const QString& b) {
     struct stat datosA {};
@@ -156,7 +152,7 @@ bool KRMMO::importarArchivo(const QString& origen, kit::Error* error) {
         std::error_code fallo;
         if (!std::filesystem::copy_file(QFile::encodeName(origen).toStdString(),
                                         QFile::encodeName(nuevo).toStdString(), fallo)) {
-            imprimir("No pudo copiar item en KRMMO");
+            kit::writeDiagnostic(QStringLiteral("No pudo copiar item en KRMMO"));
             // A copy cut short (a full disk) leaves nothing behind; the photo stays as it was.
             QFile::remove(nuevo);
             kit::setError(error, sinCopia(fallo));
@@ -246,8 +242,11 @@ bool KRMMO::colocarOriginal(const QString& nuevo, const QString& destino, const 
         return false;
     }
     // The place is free now; rename never replaces, so nothing unsaved can be overwritten.
-    if (!QFile::rename(nuevo, destino)) {
-        if (lineaFallo) imprimir(lineaFallo);
+    QFile archivo(nuevo);
+    if (!archivo.rename(destino)) {
+        if (lineaFallo) kit::writeDiagnostic(QString::fromLatin1(lineaFallo));
+        kit::setError(error, {kit::image::errorDomain, int(kit::image::ErrorCode::CannotWrite), sinImportar(),
+                              archivo.errorString()});
         QFile::remove(nuevo);
         return false;
     }
@@ -264,7 +263,7 @@ bool KRMMO::apartar(const QStringList& rutas, kit::Error* error) {
     QString motivo;
     const QString carpeta = KRMResguardo::subcarpeta(QStringLiteral("Quirelo"), &motivo);
     if (carpeta.isEmpty()) {
-        imprimir("No pudo crear directorio para undo en KrmCargador");
+        kit::writeDiagnostic(QStringLiteral("No pudo crear directorio para undo en KrmCargador"));
         if (presentes.isEmpty()) return true;
         kit::setError(error, sinResguardo(motivo));
         return false;
@@ -311,14 +310,15 @@ bool KRMMO::prepararUndoImagenRuta(const QUrl& url, const QUrl& redoURL) {
 void KRMMO::undearMoverImagenDe(const QUrl& respaldo, const QUrl& hasta, const QUrl& redoURL) {
     // The file now in the place goes to a backup of its own; registered now, that is the reverse step.
     if (!prepararUndoImagenRuta(redoURL, hasta)) {
-        imprimir("No pudo remover una RutaHasta Imagen en KRMCargador");
+        kit::writeDiagnostic(QStringLiteral("No pudo remover una RutaHasta Imagen en KRMCargador"));
         return;
     }
     // Without a backup the step goes back to no photo.
     const QString origen = respaldo.toLocalFile();
     if (KRMResguardo::existe(origen)) {
         KRMResguardo::anotarVuelta(origen, hasta.toLocalFile());
-        if (!QFile::rename(origen, hasta.toLocalFile())) imprimir("No pudo mover imagen en KRMCargador");
+        if (!QFile::rename(origen, hasta.toLocalFile()))
+            kit::writeDiagnostic(QStringLiteral("No pudo mover imagen en KRMCargador"));
     }
     subirVersionImagen();
 }

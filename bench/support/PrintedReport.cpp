@@ -2,13 +2,17 @@
 
 #include "reports/QOREditorialCtr.h"
 #include "reports/QOREditorialVista.h"
+#include "store/KRMObraMO.h"
 
+#include "kit/text/LongJob.h"
 #include "kit/text/PrintOperation.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPdfWriter>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
 
 #include <cstdio>
@@ -16,9 +20,13 @@
 
 namespace bench_support {
 
-void printToPdf(const std::shared_ptr<QOREditorialCtr>& report, const QString& path, const char* what) {
+int printToPdf(const std::shared_ptr<QOREditorialCtr>& report, const QString& path, const char* what) {
     QOREditorialVista view(report);
-    report->componer();
+    {
+        // Composed as the print sequence composes, serving the event loop.
+        kit::text::LongJob job(QStringLiteral("Preparing the report…"), nullptr);
+        report->componer();
+    }
     std::unique_ptr<kit::text::PrintOperation> operation = report->operacionImpresion(&view);
     operation->setShowsPrintPanel(false);
     operation->setOutputFile(path);
@@ -27,6 +35,7 @@ void printToPdf(const std::shared_ptr<QOREditorialCtr>& report, const QString& p
                      qPrintable(operation->error().reason));
         std::exit(1);
     }
+    return operation->pageCount();
 }
 
 void insertPhoto(QTextDocument& document, QTextCursor cursor, const QString& file, const QUrl& name,
@@ -48,6 +57,19 @@ void printBare(QTextDocument& document, const QString& path) {
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setResolution(1200);
     document.print(&writer);
+}
+
+void insertBareRow(QTextDocument& document, QTextTable* table, int row, const KRMObraMO* artwork) {
+    if (QFileInfo::exists(artwork->fotoNormalRuta()))
+        insertPhoto(document, table->cellAt(row, 0).firstCursorPosition(), artwork->fotoNormalRuta(),
+                    QUrl(QStringLiteral("picture:%1").arg(row)), 300, 72);
+    table->cellAt(row, 1).firstCursorPosition().insertText(
+        artwork->value("nombre").toString() + QChar::LineSeparator +
+        artwork->toOne("autor_rel")->value("nombreCompleto").toString());
+    table->cellAt(row, 2).firstCursorPosition().insertText(artwork->codigoSetter() + QChar::LineSeparator +
+                                                           artwork->value("tecnica").toString() +
+                                                           QChar::LineSeparator + artwork->medidas());
+    table->cellAt(row, 3).firstCursorPosition().insertText(artwork->value("precio").toString());
 }
 
 } // namespace bench_support

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace bench_support {
 
 namespace {
@@ -114,6 +116,16 @@ void fillStudio(kit::data::Context& context, int artworks, bool full, int firstR
             payment->setToOne("tipo_pago_rel", paymentTypes[i % 5]);
         }
     }
+}
+
+kit::data::ObjectList artworksInOrder(kit::data::Context& context) {
+    kit::data::FetchRequest request;
+    request.entityName = QStringLiteral("Obras");
+    kit::data::ObjectList artworks = context.fetch(request);
+    std::sort(artworks.begin(), artworks.end(), [](const kit::data::Object* a, const kit::data::Object* b) {
+        return a->value("registroId").toLongLong() < b->value("registroId").toLongLong();
+    });
+    return artworks;
 }
 
 } // namespace bench_support

@@ -79,8 +79,17 @@ struct ArrayController::Impl {
     QPointer<Observation> binding;
 
     ObjectList arranged;
-    QHash<Object*, int> arrangedIndex;
+    // Built when first asked for: a keystroke of search rearranges many objects and asks for few.
+    mutable QHash<Object*, int> arrangedIndex;
+    mutable bool arrangedIndexBuilt = false;
     data::Predicate filter;
+    // The content in the order of the sort descriptors, kept while the controller hears of every
+    // change of a sort key (sortTracked): a new filter then only picks from it, and a fetch that
+    // brings the same content changes nothing. `arrangedCurrent`: the arranged objects are that
+    // order filtered, with no object placed out of turn.
+    ObjectList sorted;
+    bool sortedCurrent = false;
+    bool arrangedCurrent = false;
     QList<data::SortDescriptor> sortDescriptors;
     QSet<QString> sortFirstSteps; // of sortDescriptors, asked at every change of a content object
     bool automaticallyRearranges = false;
@@ -106,7 +115,24 @@ struct ArrayController::Impl {
     bool filterChanged = false;
     bool sortChanged = false;
 
-    int indexOf(Object* object) const { return arrangedIndex.value(object, -1); }
+    int indexOf(Object* object) const {
+        if (!arrangedIndexBuilt) {
+            arrangedIndex.clear();
+            arrangedIndex.reserve(arranged.size());
+            for (int i = 0; i < arranged.size(); ++i)
+                arrangedIndex.insert(arranged[i], i);
+            arrangedIndexBuilt = true;
+        }
+        return arrangedIndex.value(object, -1);
+    }
+
+    // A change of a sort key rearranges at once, so the sorted content never goes stale.
+    bool sortTracked() const {
+        if (!automaticallyRearranges) return false;
+        for (const data::SortDescriptor& descriptor : sortDescriptors)
+            if (descriptor.keyPath.contains(QLatin1Char('.'))) return false;
+        return true;
+    }
 };
 
 ArrayController::ArrayController(QObject* parent)
@@ -207,7 +233,7 @@ bool ArrayController::fetchWithRequest(const data::FetchRequest* request, bool m
         for (Object* object : fetched)
             addToContent(object);
         arrangeAll();
-    } else {
+    } else if (fetched != d_->content || !d_->arrangedCurrent || !d_->sortTracked()) {
         replaceContent(fetched);
     }
     endChange();
@@ -295,6 +321,7 @@ void ArrayController::addToContent(Object* object) {
     if (!object || d_->inContent.contains(object)) return;
     d_->content.append(object);
     d_->inContent.insert(object);
+    d_->sortedCurrent = d_->arrangedCurrent = false;
 }
 
 void ArrayController::removeFromContent(const ObjectList& objects) {
@@ -305,6 +332,7 @@ void ArrayController::removeFromContent(const ObjectList& objects) {
     if (gone.isEmpty()) return;
     d_->content.removeIf([&gone](Object* object) { return gone.contains(object); });
     d_->inContent -= gone;
+    if (d_->sortedCurrent) d_->sorted.removeIf([&gone](Object* object) { return gone.contains(object); });
     int fallback = INT_MAX;
     for (int index : std::as_const(d_->selection)) {
         if (gone.contains(d_->arranged[index])) fallback = std::min(fallback, index);
@@ -328,7 +356,14 @@ void ArrayController::setFilterPredicate(const data::Predicate& predicate) {
     beginChange();
     d_->filter = predicate;
     d_->filterChanged = true;
-    arrangeAll();
+    if (d_->sortedCurrent && d_->sortTracked()) {
+        // Filtering keeps the order: the sorted content needs no sorting again.
+        setArranged(filtered(d_->sorted), d_->preservesSelection, 0);
+        d_->arrangedCurrent = true;
+        d_->arrangedTouched = true;
+    } else {
+        arrangeAll();
+    }
     endChange();
 }
 
@@ -348,17 +383,19 @@ void ArrayController::setSortDescriptors(const QList<data::SortDescriptor>& desc
 }
 
 ObjectList ArrayController::arrangeObjects(const ObjectList& objects) const {
-    ObjectList arranged;
-    if (d_->filter.isNull()) {
-        arranged = objects;
-    } else {
-        arranged.reserve(objects.size());
-        data::forEachRecord(objects, [&](Object* object) {
-            if (d_->filter.evaluate(*object)) arranged.append(object);
-        });
-    }
+    ObjectList arranged = filtered(objects);
     data::sortStable(arranged, d_->sortDescriptors);
     return arranged;
+}
+
+ObjectList ArrayController::filtered(const ObjectList& objects) const {
+    if (d_->filter.isNull()) return objects;
+    ObjectList passed;
+    passed.reserve(objects.size());
+    data::forEachRecord(objects, [&](Object* object) {
+        if (d_->filter.evaluate(*object)) passed.append(object);
+    });
+    return passed;
 }
 
 void ArrayController::rearrangeObjects() {
@@ -377,7 +414,12 @@ void ArrayController::setAutomaticallyRearrangesObjects(bool on) {
 }
 
 void ArrayController::arrangeAll() {
-    setArranged(arrangeObjects(d_->content), d_->preservesSelection, 0);
+    ObjectList arranged = arrangeObjects(d_->content);
+    // Unfiltered, the arrangement is the sorted content itself.
+    d_->sortedCurrent = d_->filter.isNull() && d_->sortTracked();
+    d_->sorted = d_->sortedCurrent ? arranged : ObjectList();
+    d_->arrangedCurrent = true;
+    setArranged(std::move(arranged), d_->preservesSelection, 0);
     d_->arrangedTouched = true;
 }
 
@@ -385,12 +427,13 @@ void ArrayController::setArranged(ObjectList arranged, bool keepSelection, int f
     const ObjectList previouslySelected = keepSelection ? selectedObjects() : ObjectList{};
     d_->arranged = std::move(arranged);
     d_->arrangedIndex.clear();
-    d_->arrangedIndex.reserve(d_->arranged.size());
-    for (int i = 0; i < d_->arranged.size(); ++i)
-        d_->arrangedIndex.insert(d_->arranged[i], i);
+    d_->arrangedIndexBuilt = false;
     QList<int> indexes;
+    // A few selected objects are looked for directly, sparing the index of every arranged one.
+    constexpr qsizetype kFewSelected = 4;
     for (Object* object : previouslySelected) {
-        const int index = d_->indexOf(object);
+        const int index = previouslySelected.size() <= kFewSelected ? int(d_->arranged.indexOf(object))
+                                                                    : d_->indexOf(object);
         if (index >= 0) indexes.append(index);
     }
     if (indexes.isEmpty() && d_->avoidsEmptySelection && !d_->arranged.isEmpty())
@@ -405,6 +448,7 @@ void ArrayController::placeArranged(Object* object, int index, bool rearrangeOth
     arranged.removeAll(object);
     arranged.insert(std::clamp(index, 0, int(arranged.size())), object);
     setArranged(std::move(arranged), true, 0);
+    d_->arrangedCurrent = false;
     d_->arrangedTouched = true;
 }
 
@@ -582,11 +626,15 @@ void ArrayController::selectInserted(Object* object) {
     if (d_->selectsInsertedObjects && index >= 0) selectIndexes({index});
 }
 
-void ArrayController::remove() {
+bool ArrayController::remove(Error* error) {
     beginChange();
-    for (Object* object : selectedObjects())
-        if (!removeObject(object)) break;
+    bool removed = true;
+    for (Object* object : selectedObjects()) {
+        removed = removeObject(object, error);
+        if (!removed) break;
+    }
     endChange();
+    return removed;
 }
 
 bool ArrayController::removeObject(Object* object, Error* error) {
@@ -639,6 +687,7 @@ void ArrayController::followInserted(const QList<Object*>& objects) {
         arrangeAll();
     } else if (!appended.isEmpty()) {
         setArranged(d_->arranged + appended, true, 0);
+        d_->arrangedCurrent = false;
         d_->arrangedTouched = true;
     }
     endChange();
@@ -678,6 +727,9 @@ void ArrayController::forgetContext() {
     d_->selection.clear();
     d_->arranged.clear();
     d_->arrangedIndex.clear();
+    d_->arrangedIndexBuilt = false;
+    d_->sorted.clear();
+    d_->sortedCurrent = d_->arrangedCurrent = false;
     d_->arrangedTouched = true;
     endChange();
 }

@@ -135,8 +135,9 @@ public:
     virtual void addObject(data::Object* object);
     // Inserts at `index` of the arranged objects (clamped).
     virtual void insertObject(data::Object* object, int index);
-    // Removes the selected objects, each through removeObject(); stops at the first one refused.
-    virtual void remove();
+    // Removes the selected objects, each through removeObject(); stops at the first one refused and
+    // answers false with its reason. True when nothing is selected.
+    virtual bool remove(Error* error = nullptr);
     // In entity mode deletes the object from the context (when the content is bound, only with
     // deletesObjectsOnRemove), then takes it out of the content; a refused delete leaves it in and
     // answers false with the reason.
@@ -159,6 +160,7 @@ private:
     void emitChanges();
     void prepareContent();
     void arrangeAll();
+    data::ObjectList filtered(const data::ObjectList& objects) const;
     void setArranged(data::ObjectList arranged, bool keepSelection, int fallbackIndex);
     void placeArranged(data::Object* object, int index, bool rearrangeOthers);
     void replaceContent(const data::ObjectList& objects);

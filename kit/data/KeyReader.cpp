@@ -26,13 +26,16 @@ QVariant KeyReader::readToCompare(const Object& record) const {
 }
 
 QString KeyReader::readText(const Object& record) const {
-    const Object::KeySlot slot = slotIn(record);
-    if (slot.kind == Object::KeySlot::Kind::Attribute &&
-        record.entity().attributes[size_t(slot.index)].type == AttributeType::String) {
-        const QString* text = record.textAt(slot.index);
-        return text ? *text : QString();
-    }
+    if (const std::optional<const QString*> text = textInPlace(record)) return *text ? **text : QString();
     return read(record).toString();
+}
+
+std::optional<const QString*> KeyReader::textInPlace(const Object& record) const {
+    const Object::KeySlot slot = slotIn(record);
+    if (slot.kind != Object::KeySlot::Kind::Attribute ||
+        record.entity().attributes[size_t(slot.index)].type != AttributeType::String)
+        return std::nullopt;
+    return record.textAt(slot.index);
 }
 
 QVariant KeyReader::read(const Object& record, QVariant (Object::*attribute)(int) const) const {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     QVariant readToCompare(const Object& record) const;
     // What read(record).toString() answers, a stored text taken as it is kept.
     QString readText(const Object& record) const;
+    // A stored text where the record keeps it, with no copy (null when absent); nothing when the
+    // key is no stored text.
+    std::optional<const QString*> textInPlace(const Object& record) const;
 
 private:
     struct Found {

@@ -33,7 +33,11 @@ double verticalLength(double points) {
     return points * qt_defaultDpiY() / 72.0;
 }
 
-constexpr double kEmbeddedDotsPerInch = 300;
+// An image format property: the picture is decoded from files when it is drawn; the files are
+// the document's resource of this type under the format's name (a list in a property would give
+// every such format one hash, and the document's formats a quadratic search).
+constexpr int kDeferredProperty = QTextFormat::UserProperty + 2;
+constexpr int kDeferredFilesResource = QTextDocument::UserResource + 1;
 constexpr double kDefaultTabInterval = 28;
 // A cell's text too wide for its column is set smaller, but not below this, before it wraps.
 constexpr double kSmallestCellPointSize = 6;
@@ -260,13 +264,29 @@ public:
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
                     const QTextFormat& format) override {
         const QImage pixels =
-            document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
-                .value<QImage>();
+            format.boolProperty(kDeferredProperty)
+                ? decodedToDraw(
+                      *painter, rect,
+                      document->resource(kDeferredFilesResource, QUrl(format.toImageFormat().name()))
+                          .toStringList())
+                : document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
+                      .value<QImage>();
         if (pixels.isNull() || rect.isEmpty()) return;
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawImage(rect, pixels);
         painter->restore();
+    }
+
+private:
+    // As many pixels as the device shows of the picture, no more than the embedding allows: each
+    // picture decoded once, at the size it is drawn, and let go with its page.
+    static QImage decodedToDraw(const QPainter& painter, const QRectF& rect, const QStringList& files) {
+        const QRectF onDevice = painter.transform().mapRect(rect);
+        const double longest = std::max(rect.width(), rect.height());
+        const double most =
+            std::min(std::max(onDevice.width(), onDevice.height()), longest * kEmbeddedDotsPerInch / 72.0);
+        return decodeFirstLargeEnough(files, int(std::ceil(most)));
     }
 };
 
@@ -338,6 +358,17 @@ private:
     }
 
     void insertImage(QTextCursor& cursor, const Image& image) {
+        if (image.isDeferred()) {
+            const QUrl name(QStringLiteral("kit-image:%1").arg(++images_));
+            document_.addResource(kDeferredFilesResource, name, image.files());
+            QTextImageFormat format;
+            format.setName(name.toString());
+            format.setProperty(kDeferredProperty, true);
+            format.setWidth(image.size().width());
+            format.setHeight(image.size().height());
+            cursor.insertImage(format);
+            return;
+        }
         QImage pixels = image.pixelsAtMost(kEmbeddedDotsPerInch);
         if (pixels.isNull()) {
             // A blank picture still takes its room; Qt would draw a broken-file icon without pixels.

@@ -75,15 +75,19 @@ public:
     int pageCount() const { return pageCount_; }
 
     // Runs the operation: the print panel (unless it is not shown, which prints to the PDF file of
-    // `setOutputFile`), then the pages. True when the pages were printed; false when the user
-    // cancelled or the job failed (error() says why; a failure has been shown to the user).
+    // `setOutputFile`), then the pages, with a progress dialog and its Cancel when they take a
+    // while. True when the pages were printed; false when the user cancelled (nothing is left
+    // printed) or the job failed (error() says why; a failure has been shown to the user).
     bool runOperation(QWidget* parent = nullptr);
     // Where a run without the panel prints: a PDF file.
     void setOutputFile(const QString& path) { outputFile_ = path; }
     const kit::Error& error() const { return error_; }
 
 private:
-    bool render(QPrinter& printer, bool preview, QWidget* parent);
+    int preparePages(QPrinter& printer);
+    void drawPage(QPainter& painter, int page);
+    bool render(QPrinter& printer, QWidget* parent);
+    bool cancel(QPrinter& printer, QPainter& painter);
 
     PrintView* view_;
     PrintInfo info_;

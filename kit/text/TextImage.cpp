@@ -1,11 +1,32 @@
 #include "kit/text/TextImage.h"
 
+#include "kit/image/Decoding.h"
+
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit::text {
+
+namespace {
+
+// The picture's size turned upright, read from the file's header alone; invalid when the file is
+// no readable picture.
+QSize uprightSize(const QString& path) {
+    // A reader of a missing file tries every image format before it gives up: a long list of
+    // artworks without photos would pay that for each.
+    if (path.isEmpty() || !QFileInfo::exists(path)) return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize own = reader.size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90) own.transpose();
+    return own;
+}
+
+} // namespace
 
 Image::Image(const QImage& pixels)
     : pixels_(pixels)
@@ -37,7 +58,37 @@ Image Image::fromFile(const QString& path, const QSizeF& box, double dotsPerInch
     return Image(pixels, own.isValid() ? QSizeF(own) : QSizeF(pixels.size()));
 }
 
+Image Image::fromFileWhenDrawn(const QStringList& files) {
+    const QSize own = files.isEmpty() ? QSize() : uprightSize(files.last());
+    if (!own.isValid() || own.isEmpty()) return {};
+    Image image = blank(QSizeF(own));
+    image.files_ = std::make_shared<const QStringList>(files);
+    return image;
+}
+
+QImage Image::pixelsWithin(int most) const {
+    return files_ ? decodeFirstLargeEnough(*files_, most) : pixels_;
+}
+
+QImage decodeFirstLargeEnough(const QStringList& files, int most) {
+    if (most < 1) return {};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const bool last = i + 1 == files.size();
+        if (!last) {
+            const QSize own = uprightSize(files[i]);
+            if (!own.isValid() || std::max(own.width(), own.height()) < most) continue;
+        }
+        const QImage pixels = kit::image::decodeBounded(files[i], most);
+        if (!pixels.isNull() || last) return pixels;
+    }
+    return {};
+}
+
 QImage Image::pixelsAtMost(double dotsPerInch) const {
+    if (files_) {
+        if (!hasArea()) return {};
+        return pixelsWithin(int(std::ceil(std::max(size_.width(), size_.height()) * dotsPerInch / 72.0)));
+    }
     if (pixels_.isNull() || !hasArea()) return pixels_;
     const QSize most(int(std::ceil(size_.width() * dotsPerInch / 72.0)),
                      int(std::ceil(size_.height() * dotsPerInch / 72.0)));
@@ -46,8 +97,11 @@ QImage Image::pixelsAtMost(double dotsPerInch) const {
 }
 
 void Image::draw(QPainter& painter, const QRectF& target, double dotsPerInch) const {
-    if (pixels_.isNull() || target.isEmpty()) return;
-    const QImage pixels = Image(pixels_, target.size()).pixelsAtMost(dotsPerInch);
+    if ((pixels_.isNull() && !files_) || target.isEmpty()) return;
+    Image shown = *this;
+    shown.setSize(target.size());
+    const QImage pixels = shown.pixelsAtMost(dotsPerInch);
+    if (pixels.isNull()) return;
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(1.0);

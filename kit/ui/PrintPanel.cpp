@@ -1,16 +1,18 @@
 #include "kit/ui/PrintPanel.h"
 
+#include "kit/ui/PagePreview.h"
 #include "kit/ui/Panels.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kit::ui {
@@ -19,22 +21,49 @@ namespace {
 
 class PrintPanel : public QDialog {
 public:
-    PrintPanel(QPrinter& printer, const PrintRenderer& render, const PrintPanelOptions& options,
-               QWidget* parent)
+    PrintPanel(QPrinter& printer, const PrintJob& job, const PrintPanelOptions& options, QWidget* parent)
         : QDialog(parent)
         , printer_(printer)
-        , render_(render)
+        , job_(job)
         , showsOrientation_(options.showsOrientation) {
         setObjectName(QStringLiteral("printPanel"));
         setWindowTitle(tr("Print"));
         auto* layout = new QVBoxLayout(this);
-        preview_ = new QPrintPreviewWidget(&printer_, this);
+        preview_ = new PagePreview(
+            printer_, [this] { return job_.countPages(&printer_); },
+            [this](QPainter& painter, int page) { job_.drawPage(painter, page); }, this);
         preview_->setObjectName(QStringLiteral("printPreview"));
-        preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
-        preview_->fitInView();
-        connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-                [this](QPrinter* target) { render_(target, true); });
         layout->addWidget(preview_, 1);
+
+        auto* pages = new QHBoxLayout;
+        auto* previous = new QToolButton(this);
+        previous->setObjectName(QStringLiteral("previousPageButton"));
+        previous->setArrowType(Qt::LeftArrow);
+        previous->setToolTip(tr("Previous page"));
+        auto* shown = new QLabel(this);
+        shown->setObjectName(QStringLiteral("pageLabel"));
+        shown->setAlignment(Qt::AlignCenter);
+        shown->setMinimumWidth(
+            shown->fontMetrics().horizontalAdvance(tr("Page %1 of %2").arg(88888).arg(88888)));
+        auto* next = new QToolButton(this);
+        next->setObjectName(QStringLiteral("nextPageButton"));
+        next->setArrowType(Qt::RightArrow);
+        next->setToolTip(tr("Next page"));
+        pages->addStretch();
+        pages->addWidget(previous);
+        pages->addWidget(shown);
+        pages->addWidget(next);
+        pages->addStretch();
+        layout->addLayout(pages);
+        connect(previous, &QToolButton::clicked, this,
+                [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
+        connect(next, &QToolButton::clicked, this,
+                [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+        connect(preview_, &PagePreview::pageShown, this, [previous, next, shown](int page, int count) {
+            shown->setText(count > 0 ? tr("Page %1 of %2").arg(page).arg(count) : QString());
+            previous->setEnabled(page > 1);
+            next->setEnabled(page < count);
+        });
 
         auto* buttons = new QDialogButtonBox(this);
         if (options.showsPaperSize || options.showsOrientation) {
@@ -71,20 +100,20 @@ private:
         QPrintDialog dialog(&printer_, this);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
         if (dialog.exec() != QDialog::Accepted) return;
-        printed_ = render_(&printer_, false);
+        printed_ = job_.print(&printer_);
         accept();
     }
 
     QPrinter& printer_;
-    PrintRenderer render_;
+    PrintJob job_;
     bool showsOrientation_;
-    QPrintPreviewWidget* preview_ = nullptr;
+    PagePreview* preview_ = nullptr;
     bool printed_ = false;
 };
 
 } // namespace
 
-bool runPrintPanel(QPrinter& printer, const PrintRenderer& render, const PrintPanelOptions& options,
+bool runPrintPanel(QPrinter& printer, const PrintJob& job, const PrintPanelOptions& options,
                    QWidget* parent) {
     if (Answerer* answering = answerer()) {
         const std::optional<QString> pdf = answering->answerPrintDialog(printer.docName());
@@ -96,9 +125,9 @@ bool runPrintPanel(QPrinter& printer, const PrintRenderer& render, const PrintPa
         printer.setOutputFileName(*pdf);
         printer.setPageLayout(layout);
         printer.setFullPage(fullPage);
-        return render(&printer, false);
+        return job.print(&printer);
     }
-    PrintPanel panel(printer, render, options, parent);
+    PrintPanel panel(printer, job, options, parent);
     panel.exec();
     return panel.printed();
 }

@@ -9,12 +9,14 @@
 #include "reports/QOREditorialVista.h"
 
 #include "kit/text/PrintInfo.h"
+#include "kit/ui/PagePreview.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 namespace reports_tests {
@@ -108,11 +110,45 @@ TEST_F(Impresion, LaListaDePreciosSeImprimeConSuPieEnCadaPagina) {
         EXPECT_GT(coloreados(imagen, QRect(36, 36, 72, 842 - 126)), 2000);
 }
 
+// The distinct pictures a PDF file holds (pdfimages lists one line per picture drawn, with the
+// number of the object that holds it).
+QSet<QString> objetosImagen(const QString& ruta) {
+    QProcess pdfimages;
+    pdfimages.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), ruta});
+    pdfimages.waitForFinished();
+    QSet<QString> objetos;
+    for (const QString& linea : QString::fromUtf8(pdfimages.readAllStandardOutput()).split(u'\n').mid(2)) {
+        const QStringList campos = linea.simplified().split(u' ');
+        if (campos.size() >= 12 && campos[2] == QLatin1String("image")) objetos.insert(campos[10]);
+    }
+    return objetos;
+}
+
+// However many rows have no photo, the file holds the placeholder once.
+TEST_F(Impresion, ElMarcadorSinFotoSeGuardaUnaVezEnLaLista) {
+    QList<int> pictures;
+    for (const int filas : {1, 6}) {
+        kit::data::ObjectList sinFoto;
+        for (int i = 0; i < filas; ++i)
+            sinFoto << obra(QStringLiteral("Untold %1").arg(i));
+        Answers respuestas;
+        const QString ruta = pdf(filas == 1 ? "sin-foto-1" : "sin-foto-6");
+        respuestas.printTo(ruta);
+        KRMImpresionCatalogo::imprimirListaPrecios(nullptr, nullptr, matriz("Obras", sinFoto), false,
+                                                   nullptr);
+        ASSERT_EQ(pdf_text::pageCount(ruta), 1);
+        EXPECT_EQ(pdf_text::imageResolutions(ruta).size(), filas); // every row shows it
+        pictures << int(objetosImagen(ruta).size());
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+}
+
 TEST_F(Impresion, ElPanelMuestraLasPaginasComoSeImprimiran) {
     auto* lista = matriz("Obras", obras(12));
     int vistas = 0;
     const auto usuario = RealDialog::window("printPanel", [&](QWidget* panel) {
-        auto* vista = panel->findChild<QPrintPreviewWidget*>("printPreview");
+        auto* vista = panel->findChild<kit::ui::PagePreview*>("printPreview");
+        ASSERT_TRUE(vista);
         EXPECT_TRUE(QTest::qWaitFor([&] { return vista->pageCount() > 0; }));
         vistas = vista->pageCount();
         if (const QString fotos = qEnvironmentVariable("QUIRELO_SHOTS"); !fotos.isEmpty()) {

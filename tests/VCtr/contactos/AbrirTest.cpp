@@ -8,6 +8,7 @@
 #include "shell/KRMConsolaWCtr.h"
 #include "store/KRMMO.h"
 
+#include "kit/bind/ButtonDelegate.h"
 #include "kit/bind/ControllerModel.h"
 #include "kit/data/Context.h"
 
@@ -185,7 +186,7 @@ protected:
         elegir(ana);
     }
 
-    // Clicks the open button of the record's row, on the tab that shows the table.
+    // Clicks the open button drawn in the record's row, on the tab that shows the table.
     void abrir(const char* pestanaBtn, const char* tabla, Object* registro) {
         QTest::mouseClick(widget<QAbstractButton>(pestanaBtn), Qt::LeftButton);
         auto* vista = widget<QTableView>(tabla);
@@ -193,11 +194,11 @@ protected:
         ASSERT_NE(modelo, nullptr);
         const int fila = modelo->rowOf(registro);
         ASSERT_GE(fila, 0) << tabla;
-        auto* boton = qobject_cast<QAbstractButton*>(
-            vista->indexWidget(modelo->index(fila, modelo->columnCount() - 1)));
-        ASSERT_NE(boton, nullptr) << tabla;
-        QTRY_VERIFY(boton->isVisible() && vista->rowAt(boton->geometry().center().y()) == fila);
-        QTest::mouseClick(boton, Qt::LeftButton);
+        const QModelIndex celda = modelo->index(fila, modelo->columnCount() - 1);
+        ASSERT_NE(qobject_cast<kit::bind::ButtonDelegate*>(vista->itemDelegateForIndex(celda)), nullptr)
+            << tabla;
+        QTRY_VERIFY(vista->isVisible() && vista->visualRect(celda).isValid());
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(celda).center());
     }
 
     KRMVentasVCtr* ventas() { return consola->ventasVCtr(); }
@@ -281,19 +282,47 @@ TEST_F(Abrir, ElBotonDeUnaLineaMuestraSuFacturaConLaLineaElegida) {
     }
 }
 
-TEST_F(Abrir, UnaLineaSinFacturaOUnRemitenteFueraDeLasFilasNoCambianDeSeccion) {
+TEST_F(Abrir, UnaLineaSinFacturaUnaFilaQueNoEstaOUnClicFueraDelBotonNoCambianDeSeccion) {
     consola->mostrarContactos();
     QWidget* antes = consola->pila->currentWidget();
     abrir("ventasBtn", "ventasDetTV", sinFactura);
     EXPECT_EQ(consola->pila->currentWidget(), antes);
 
-    // A sender in no row, or a contract's sender that is no button.
-    seccion()->abrirEditorFacturaParaOpEnc(nullptr);
-    seccion()->abrirEditorFacturaParaVentasDet(widget<QTableView>("ventasDetTV"));
+    seccion()->abrirEditorFacturaParaOpEnc(-1);
+    seccion()->abrirEditorFacturaParaVentasDet(99);
+    seccion()->abrirEditorContrato(2);
+    EXPECT_EQ(consola->pila->currentWidget(), antes);
+
+    // A press on the button released in another cell, and a click on the row's title, open nothing.
     QTest::mouseClick(widget<QAbstractButton>("contratosBtn"), Qt::LeftButton);
     auto* contratosTV = widget<QTableView>("contratosTV");
-    seccion()->abrirEditorContrato(contratosTV->viewport());
+    const QRect boton = contratosTV->visualRect(contratosTV->model()->index(0, 3));
+    const QRect titulo = contratosTV->visualRect(contratosTV->model()->index(0, 0));
+    QTest::mousePress(contratosTV->viewport(), Qt::LeftButton, {}, boton.center());
+    QTest::mouseRelease(contratosTV->viewport(), Qt::LeftButton, {}, titulo.center());
+    QTest::mouseClick(contratosTV->viewport(), Qt::LeftButton, {}, titulo.center());
     EXPECT_EQ(consola->pila->currentWidget(), antes);
+
+    // No widget stands in a row: the buttons are drawn.
+    foto("contactos-botones-abrir");
+    for (QTableView* tabla : {contratosTV, widget<QTableView>("comprasEncTV"),
+                              widget<QTableView>("comprasDetTV"), widget<QTableView>("ventasDetTV")})
+        EXPECT_EQ(tabla->viewport()->findChildren<QAbstractButton*>(), QList<QAbstractButton*>())
+            << qPrintable(tabla->objectName());
+}
+
+TEST_F(Abrir, LaBarraEspaciadoraEnElBotonDeLaFilaActualLoAbre) {
+    QTest::mouseClick(widget<QAbstractButton>("contratosBtn"), Qt::LeftButton);
+    auto* contratosTV = widget<QTableView>("contratosTV");
+    auto* modelo = dynamic_cast<kit::bind::ControllerModel*>(contratosTV->model());
+    ASSERT_NE(modelo, nullptr);
+    contratosTV->setFocus();
+    contratosTV->setCurrentIndex(modelo->index(modelo->rowOf(nuevoContrato), 3));
+    QTest::keyClick(contratosTV, Qt::Key_Space);
+    auto* contratos = dynamic_cast<KRMContratosVCtr*>(consola->contratosVCtr());
+    ASSERT_NE(contratos, nullptr);
+    EXPECT_EQ(consola->pila->currentWidget(), contratos->view());
+    EXPECT_EQ(contratos->matrizContratos->selectedObjects(), ObjectList{nuevoContrato});
 }
 
 } // namespace

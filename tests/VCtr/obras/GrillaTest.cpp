@@ -1,4 +1,5 @@
 #include "ObrasFixture.h"
+#include "PostedEvents.h"
 
 #include "images/ItemCelda.h"
 #include "images/KRMCargador.h"
@@ -191,7 +192,8 @@ TEST_F(Obras, ACellRepaintsWhenItsTitleIsTyped) {
         }
     } pinturas;
     celdas->installEventFilter(&pinturas);
-    QTest::qWait(50);
+    // Paints already asked for are not the edit's.
+    ASSERT_TRUE(testing_support::postedEventsDelivered());
     pinturas.veces = 0;
 
     auto* nombre = hijo<QLineEdit>("nombreTF");

@@ -510,6 +510,44 @@ TEST_F(ArrayControllerTest, RearrangesAutomaticallyOnSortAndFilterKeys) {
     EXPECT_EQ(recorder.count("arrangedObjects"), 0);
 }
 
+// Search narrows and widens the list many times over; each answer is the content as sorted now,
+// whatever happened to it between two filters.
+TEST_F(ArrayControllerTest, EveryFilterShowsTheContentAsSortedNow) {
+    Object* a = work("A", 2000);
+    Object* b = work("B", 2001);
+    work("C", 2002);
+    showWorks();
+    works.setAutomaticallyRearrangesObjects(true);
+    const auto filterYearsFrom = [this](qint64 year) {
+        works.setFilterPredicate(Predicate::parse("year >= %@", {year}));
+    };
+
+    filterYearsFrom(2001);
+    EXPECT_EQ(arranged(), QStringList({"B", "C"}));
+    works.setFilterPredicate({});
+    a->setValue("title", "D"); // a sort key, changed while unfiltered
+    filterYearsFrom(2000);
+    EXPECT_EQ(arranged(), QStringList({"B", "C", "D"}));
+
+    works.removeObject(b);
+    works.setFilterPredicate({});
+    EXPECT_EQ(arranged(), QStringList({"C", "D"}));
+
+    // Objects that join are sorted in, also for the filters that follow.
+    works.addObject(work("Aa", 2005));
+    EXPECT_EQ(arranged(), QStringList({"Aa", "C", "D"}));
+    filterYearsFrom(2003);
+    EXPECT_EQ(arranged(), QStringList({"Aa"}));
+    works.setFilterPredicate({});
+    EXPECT_EQ(arranged(), QStringList({"Aa", "C", "D"}));
+
+    // A fetch that brings the same content in the same order announces nothing.
+    KeyRecorder recorder(&works);
+    ASSERT_TRUE(works.fetchWithRequest(nullptr, false, nullptr));
+    EXPECT_EQ(recorder.keys, QStringList());
+    EXPECT_EQ(arranged(), QStringList({"Aa", "C", "D"}));
+}
+
 } // namespace
 
 TEST(ArrayControllerDelete, ARefusedDeleteKeepsTheObjectShownAndSaysWhy) {
@@ -532,4 +570,13 @@ TEST(ArrayControllerDelete, ARefusedDeleteKeepsTheObjectShownAndSaysWhy) {
     EXPECT_FALSE(owner->isDeleted());
     EXPECT_EQ(owners.arrangedObjects(), ObjectList{owner});
     EXPECT_EQ(owners.content(), ObjectList{owner});
+
+    // Removing the selection passes the same refusal on.
+    owners.setSelectedObjects({owner});
+    testing::internal::CaptureStdout();
+    kit::Error removal;
+    EXPECT_FALSE(owners.remove(&removal));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(removal.code, kit::data::Context::DeleteDenied);
+    EXPECT_EQ(owners.arrangedObjects(), ObjectList{owner});
 }

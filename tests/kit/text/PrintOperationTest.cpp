@@ -1,5 +1,6 @@
 #include "PdfText.h"
 
+#include "kit/text/LongJob.h"
 #include "kit/text/PrintOperation.h"
 
 #include "Answers.h"
@@ -7,9 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QSettings>
+#include <QThread>
+#include <QTimer>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -154,6 +163,85 @@ TEST(PrintOperation, NoPagesIsRefusedWithAMessageAndNoFile) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, "The paper is too small to print on.");
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The progress dialog of the job that is running, if any.
+QProgressDialog* shownProgress() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<QProgressDialog*>(widget);
+            progress && progress->objectName() == QLatin1String("printProgress"))
+            return progress;
+    return nullptr;
+}
+
+// The pages' progress is followed as they print; Cancel stops the job between two pages, leaves
+// no file and shows no failure.
+TEST(PrintOperation, AJobShowsItsProgressAndCancelLeavesNothingPrinted) {
+    testing_support::Answers answers;
+    struct Watched : NumberedPages {
+        using NumberedPages::NumberedPages;
+        void drawPageBorder(QPainter& painter, const QSizeF& border) override {
+            NumberedPages::drawPageBorder(painter, border);
+            QProgressDialog* progress = shownProgress();
+            ASSERT_NE(progress, nullptr);
+            progressSeen.push_back({progress->value(), progress->maximum()});
+            if (int(progressSeen.size()) == cancelAt) progress->cancel();
+        }
+        std::vector<std::pair<int, int>> progressSeen;
+        int cancelAt = 0;
+    };
+    for (const int cancelAt : {0, 3}) {
+        SCOPED_TRACE(cancelAt);
+        Watched view(6);
+        view.cancelAt = cancelAt;
+        PrintOperation operation(&view, a4());
+        operation.setShowsPrintPanel(false);
+        const QString path = pdfIn("watched.pdf");
+        operation.setOutputFile(path);
+        EXPECT_EQ(operation.runOperation(), cancelAt == 0);
+        EXPECT_FALSE(operation.error().isSet());
+        EXPECT_EQ(QFile::exists(path), cancelAt == 0);
+        const int drawn = cancelAt == 0 ? 6 : cancelAt;
+        ASSERT_EQ(int(view.progressSeen.size()), drawn);
+        for (int page = 0; page < drawn; ++page)
+            EXPECT_EQ(view.progressSeen[page], std::make_pair(page, 6));
+        EXPECT_EQ(shownProgress(), nullptr);
+        EXPECT_TRUE(answers.shown(testing_support::Answers::Step::Kind::Alert).empty());
+    }
+}
+
+// Composing that takes a while shows its progress, serves the window and stops at Cancel; a short
+// one never shows a dialog.
+TEST(LongJob, ShowsItsProgressOnceItTakesAWhileAndStopsAtCancel) {
+    const auto dialog = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget);
+                progress && progress->objectName() == QLatin1String("longJobProgress"))
+                return progress;
+        return static_cast<QProgressDialog*>(nullptr);
+    };
+    {
+        kit::text::LongJob quick(QStringLiteral("Preparing"), nullptr);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(kit::text::LongJob::step(i, 100));
+        EXPECT_EQ(dialog(), nullptr);
+    }
+    kit::text::LongJob job(QStringLiteral("Preparing"), nullptr);
+    int served = 0;
+    QTimer::singleShot(0, [&] { ++served; });
+    QElapsedTimer waited;
+    waited.start();
+    while (!dialog() && waited.elapsed() < 10000) {
+        ASSERT_TRUE(kit::text::LongJob::step(250, 1000));
+        QThread::msleep(5);
+    }
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(served, 1);
+    EXPECT_EQ(dialog()->value(), dialog()->maximum() / 4);
+    dialog()->cancel();
+    QThread::msleep(40);
+    EXPECT_FALSE(kit::text::LongJob::step(300, 1000));
+    EXPECT_TRUE(job.wasCancelled());
 }
 
 TEST(PrintInfo, GeometryOfThePaper) {

@@ -1,14 +1,17 @@
 #include "kit/text/PrintOperation.h"
+#include "kit/ui/PagePreview.h"
 
 #include "RealDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
-#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,21 +43,31 @@ kit::text::PrintInfo onA4(QPageLayout::Orientation orientation = QPageLayout::Po
     return info;
 }
 
-// The panel shows the pages as they will print before anything is printed, and offers the paper
-// size and orientation; Cancel prints nothing.
-TEST(PrintPanel, PreviewsThePagesAndCancels) {
+// The panel shows the pages as they will print before anything is printed, one at a time and
+// each drawn only when shown, and offers the paper size and orientation; Cancel prints nothing.
+TEST(PrintPanel, PreviewsThePagesOneAtATimeAndCancels) {
     Pages view;
     kit::text::PrintInfo info;
     info.setPaper(QPageSize(QPageSize::A4));
     PrintOperation operation(&view, info);
     operation.panelOptions().showsPaperSize = true;
     operation.panelOptions().showsOrientation = true;
-    int previewed = 0;
+    int previewed = 0, drawnForTheFirst = 0, drawnForTheLast = 0;
     bool offered = false;
+    QString label;
     const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
-        auto* preview = panel->findChild<QPrintPreviewWidget*>("printPreview");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->pageCount() == 3; }));
+        auto* preview = panel->findChild<kit::ui::PagePreview*>("printPreview");
+        ASSERT_TRUE(preview);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->pageCount() == 3 && view.drawn > 0; }));
         previewed = preview->pageCount();
+        drawnForTheFirst = view.drawn;
+        auto* next = panel->findChild<QAbstractButton*>("nextPageButton");
+        next->click();
+        next->click();
+        EXPECT_FALSE(next->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.drawn > drawnForTheFirst; }));
+        drawnForTheLast = view.drawn;
+        label = panel->findChild<QLabel*>("pageLabel")->text();
         offered = panel->findChild<QPushButton*>("pageSetupButton") != nullptr;
         const QString shots = qEnvironmentVariable("QUIRELO_SHOTS");
         if (!shots.isEmpty()) {
@@ -65,8 +78,10 @@ TEST(PrintPanel, PreviewsThePagesAndCancels) {
     });
     EXPECT_FALSE(operation.runOperation());
     EXPECT_EQ(previewed, 3);
+    EXPECT_EQ(drawnForTheFirst, 1);
+    EXPECT_EQ(drawnForTheLast, 2); // the page turned to, not the one skipped
+    EXPECT_EQ(label, "Page 3 of 3");
     EXPECT_TRUE(offered);
-    EXPECT_GE(view.drawn, 3); // drawn for the preview only
 }
 
 // A document that keeps its orientation prints in it even when the user turns the page in the
@@ -79,11 +94,13 @@ TEST(PrintPanel, AKeptOrientationOutlivesTheUsersChoice) {
         operation.setKeepsOrientation(keeps);
         QPageLayout::Orientation seen = QPageLayout::Landscape;
         const auto user = RealDialog::window("printPanel", [&](QWidget* panel) {
-            auto* preview = panel->findChild<QPrintPreviewWidget*>("printPreview");
-            EXPECT_TRUE(QTest::qWaitFor([&] { return view.drawn >= 3; }));
+            auto* preview = panel->findChild<kit::ui::PagePreview*>("printPreview");
+            ASSERT_TRUE(preview);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view.drawn >= 1; }));
             const int before = view.drawn;
-            preview->setPortraitOrientation(); // as the page setup would
-            EXPECT_TRUE(QTest::qWaitFor([&] { return view.drawn >= before + 3; }));
+            preview->printer().setPageOrientation(QPageLayout::Portrait); // as the page setup would
+            preview->updatePreview();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view.drawn > before; }));
             seen = view.orientation;
             panel->findChild<QPushButton*>("cancelButton")->click();
         });

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -35,6 +36,22 @@ const Section kSections[] = {
     {"Exhibitions", &KRMConsolaWCtr::mostrarMuestras}, {"Press", &KRMConsolaWCtr::mostrarPrensa},
     {"Contracts", &KRMConsolaWCtr::mostrarContratos},  {"Sales", &KRMConsolaWCtr::mostrarVentas},
 };
+
+// Layouts, item views and text layouts settle over several turns of the event loop, and on a loaded
+// machine some of them later: wait until a turn moves nothing in the window (two seconds at most).
+void settle(QWidget* ventana) {
+    QList<QRect> antes;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (reloj.elapsed() < 2000) {
+        QTest::qWait(10);
+        QList<QRect> ahora;
+        for (const QWidget* w : ventana->findChildren<QWidget*>())
+            ahora << QRect(w->mapTo(ventana, QPoint()), w->size());
+        if (ahora == antes) return;
+        antes = std::move(ahora);
+    }
+}
 
 QRect available() {
     return QGuiApplication::primaryScreen()->availableGeometry();
@@ -104,7 +121,7 @@ void expectEveryControlReachable(QWidget* vista, QWidget* ventana, const QString
         for (int i = 0; i < tabs->count(); ++i) {
             SCOPED_TRACE(tabs->widget(i)->objectName().toStdString());
             tabs->setCurrentIndex(i);
-            QCoreApplication::processEvents();
+            settle(ventana);
             check();
             retratar(ventana, nombre + "-" + tabs->widget(i)->objectName());
         }
@@ -125,7 +142,7 @@ struct Console {
     }
     QWidget* show(const Section& s) {
         (consola->*s.show)();
-        QCoreApplication::processEvents();
+        settle(ventana);
         return consola->pila->currentWidget();
     }
     int sidebarTop() const { return consola->barraLateral->mapTo(ventana, QPoint()).y(); }
