@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 Q_GUI_EXPORT int qt_defaultDpiX();
@@ -290,19 +291,33 @@ private:
     }
 };
 
+std::unique_ptr<QTextDocument> newDocument(double width) {
+    auto document = std::make_unique<QTextDocument>();
+    document->documentLayout()->setPaintDevice(pointDevice());
+    document->setUseDesignMetrics(true);
+    document->setDocumentMargin(0);
+    document->setDefaultFont(defaultFont());
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(horizontalLength(kDefaultTabInterval));
+    document->setDefaultTextOption(option);
+    document->setTextWidth(width);
+    document->setUndoRedoEnabled(false);
+    document->documentLayout()->registerHandler(QTextFormat::ImageObject, new PictureHandler(document.get()));
+    return document;
+}
+
 class Builder {
 public:
-    Builder(QTextDocument& document, double width)
-        : document_(document)
-        , cursor_(&document)
-        , width_(width) {}
+    Builder(double width, int rowsPerPiece)
+        : width_(width)
+        , rowsPerPiece_(std::max(1, rowsPerPiece)) {}
 
-    void build(const QList<Paragraph>& paragraphs) {
-        // One edit: the layout runs once at the end, not after every insertion (which made a long
-        // table quadratic).
-        cursor_.beginEditBlock();
+    std::vector<std::unique_ptr<QTextDocument>> build(const QList<Paragraph>& paragraphs) {
+        startPiece();
         fillDocument(paragraphs);
-        cursor_.endEditBlock();
+        finishPiece();
+        return std::move(pieces_);
     }
 
 private:
@@ -323,6 +338,21 @@ private:
             table(paragraphs.mid(i, end - i));
             i = end;
         }
+    }
+
+    void startPiece() {
+        pieces_.push_back(newDocument(width_));
+        document_ = pieces_.back().get();
+        cursor_ = QTextCursor(document_);
+        freshBlock_ = true;
+        endsInTable_ = false;
+        images_ = 0;
+        // One edit: the layout runs once at the end, not after every insertion (which made a long
+        // table quadratic).
+        cursor_.beginEditBlock();
+    }
+
+    void finishPiece() {
         if (endsInTable_) {
             // The block Qt keeps after a table would add a line of its own.
             QTextBlockFormat none;
@@ -332,6 +362,7 @@ private:
             tiny.setFontPointSize(0.1);
             cursor_.setBlockCharFormat(tiny);
         }
+        cursor_.endEditBlock();
     }
 
     void paragraph(QTextCursor& cursor, const Paragraph& paragraph, bool reuseBlock, double scale = 1) {
@@ -360,7 +391,7 @@ private:
     void insertImage(QTextCursor& cursor, const Image& image) {
         if (image.isDeferred()) {
             const QUrl name(QStringLiteral("kit-image:%1").arg(++images_));
-            document_.addResource(kDeferredFilesResource, name, image.files());
+            document_->addResource(kDeferredFilesResource, name, image.files());
             QTextImageFormat format;
             format.setName(name.toString());
             format.setProperty(kDeferredProperty, true);
@@ -376,7 +407,7 @@ private:
             pixels.fill(Qt::transparent);
         }
         const QUrl name(QStringLiteral("kit-image:%1").arg(++images_));
-        document_.addResource(QTextDocument::ImageResource, name, pixels);
+        document_->addResource(QTextDocument::ImageResource, name, pixels);
         QTextImageFormat format;
         format.setName(name.toString());
         format.setWidth(image.size().width());
@@ -452,16 +483,51 @@ private:
                                  : QTextLength(QTextLength::VariableLength, 0));
         format.setColumnWidthConstraints(lengths);
 
+        // A long table goes into pieces of rows, each after the first beginning again with the
+        // row before its own, so that its rows join the row above as they do in one table.
+        const std::vector<int> cuts = cutsOf(placed, rows);
+        int from = 0;
+        for (std::size_t p = 0; p <= cuts.size(); ++p) {
+            const int to = p < cuts.size() ? cuts[p] : rows;
+            if (p > 0) {
+                finishPiece();
+                startPiece();
+            }
+            insertRows(placed, p > 0 ? from - 1 : 0, to, columns, format, widths);
+            from = to;
+        }
+    }
+
+    // The first rows of the pieces after the first: no cell spans across a cut nor into the row
+    // before it, which the next piece repeats.
+    std::vector<int> cutsOf(const QList<Cell>& cells, int rows) const {
+        std::vector<bool> crossed(rows + 1, false);
+        for (const Cell& cell : cells)
+            for (int r = cell.row + 1; r < cell.row + cell.rowSpan; ++r)
+                crossed[r] = true;
+        std::vector<int> cuts;
+        for (int cut = rowsPerPiece_; cut < rows; ++cut) {
+            if (crossed[cut] || crossed[cut - 1] || (!cuts.empty() && cut - cuts.back() < rowsPerPiece_))
+                continue;
+            cuts.push_back(cut);
+        }
+        return cuts;
+    }
+
+    void insertRows(const QList<Cell>& placed, int first, int end, int columns,
+                    const QTextTableFormat& format, const std::vector<std::optional<double>>& widths) {
         // Qt lays out no empty block right before a table: an empty paragraph there keeps its
         // line only with another block after it.
         if (!freshBlock_ && cursor_.block().length() <= 1) cursor_.insertBlock();
-        QTextTable* table = cursor_.insertTable(rows, columns, format);
+        QTextTable* table = cursor_.insertTable(end - first, columns, format);
+        const auto inRows = [&](const Cell& cell) { return cell.row >= first && cell.row < end; };
         for (const Cell& cell : placed)
-            fill(table->cellAt(cell.row, cell.column), cell, contentWidth(cell, widths));
+            if (inRows(cell))
+                fill(table->cellAt(cell.row - first, cell.column), cell, contentWidth(cell, widths));
         // Merged last: setting a cell's block character format undoes the merges made before.
         for (const Cell& cell : placed)
-            if (cell.rowSpan > 1 || cell.columnSpan > 1)
-                table->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
+            if (inRows(cell) && (cell.rowSpan > 1 || cell.columnSpan > 1))
+                table->mergeCells(cell.row - first, cell.column, cell.rowSpan, cell.columnSpan);
         // Qt keeps a block after every table; the next paragraph takes it.
         cursor_.movePosition(QTextCursor::End);
         freshBlock_ = true;
@@ -649,9 +715,11 @@ private:
         return height;
     }
 
-    QTextDocument& document_;
-    QTextCursor cursor_;
     double width_;
+    int rowsPerPiece_;
+    std::vector<std::unique_ptr<QTextDocument>> pieces_;
+    QTextDocument* document_ = nullptr;
+    QTextCursor cursor_;
     bool freshBlock_ = true;
     bool endsInTable_ = false;
     int images_ = 0;
@@ -676,24 +744,12 @@ QFont defaultFont() {
 }
 
 std::unique_ptr<QTextDocument> makeDocument(const AttributedString& text, double width) {
-    auto document = std::make_unique<QTextDocument>();
-    document->documentLayout()->setPaintDevice(pointDevice());
-    document->setUseDesignMetrics(true);
-    document->setDocumentMargin(0);
-    document->setDefaultFont(defaultFont());
-    QTextOption option = document->defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(horizontalLength(kDefaultTabInterval));
-    document->setDefaultTextOption(option);
-    document->setTextWidth(width);
-    document->setUndoRedoEnabled(false);
-    document->documentLayout()->registerHandler(QTextFormat::ImageObject, new PictureHandler(document.get()));
-    // One edit, so that the text is laid out once rather than after every insertion.
-    QTextCursor edit(document.get());
-    edit.beginEditBlock();
-    Builder(*document, width).build(paragraphsOf(text));
-    edit.endEditBlock();
-    return document;
+    return std::move(makeDocumentPieces(text, width, std::numeric_limits<int>::max()).front());
+}
+
+std::vector<std::unique_ptr<QTextDocument>> makeDocumentPieces(const AttributedString& text, double width,
+                                                               int rowsPerPiece) {
+    return Builder(width, rowsPerPiece).build(paragraphsOf(text));
 }
 
 QSizeF boundingSize(const AttributedString& text, double width) {

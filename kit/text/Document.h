@@ -7,6 +7,7 @@
 #include <QTextFormat>
 
 #include <memory>
+#include <vector>
 
 class QPaintDevice;
 class QPainter;
@@ -29,6 +30,11 @@ inline constexpr int kStartsPageProperty = QTextFormat::UserProperty + 1;
 // table; a carriage return becomes a line separator; pictures are embedded at no more than 300
 // dots per inch of their size.
 std::unique_ptr<QTextDocument> makeDocument(const AttributedString& text, double width);
+// The same text as documents of at most about `rowsPerPiece` rows of a table each: a longer table
+// is cut between rows, and each piece after the first begins with the last row of the piece
+// before, which shows where its own rows lie below that piece.
+std::vector<std::unique_ptr<QTextDocument>> makeDocumentPieces(const AttributedString& text, double width,
+                                                               int rowsPerPiece);
 
 // The size the text takes laid out `width` points wide.
 QSizeF boundingSize(const AttributedString& text, double width);

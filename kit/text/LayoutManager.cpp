@@ -76,6 +76,31 @@ void blockAtoms(QAbstractTextDocumentLayout* layout, const QTextBlock& block, st
     }
 }
 
+// The top of a table row, border included, from its first cell's first block.
+double rowTop(QAbstractTextDocumentLayout* layout, QTextTable* table, int row) {
+    double top = std::numeric_limits<double>::infinity();
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        if (cell.row() != row || cell.column() != c) continue;
+        const QTextTableCellFormat format = cell.format().toTableCellFormat();
+        // The cell's lengths are in default-screen pixels; the layout is in points.
+        const double ratio = 72.0 / qt_defaultDpiY();
+        top = std::min(top, layout->blockBoundingRect(cell.firstCursorPosition().block()).top() -
+                                (format.topPadding() + format.topBorder()) * ratio);
+    }
+    return top;
+}
+
+QTextTable* tableOf(QTextDocument& document, bool last) {
+    QTextTable* found = nullptr;
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it)
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            found = table;
+            if (!last) break;
+        }
+    return found;
+}
+
 void tableAtoms(QAbstractTextDocumentLayout* layout, QTextTable* table, std::vector<Atom>& atoms) {
     const QRectF frame = layout->frameBoundingRect(table);
     const int rows = table->rows();
@@ -87,15 +112,10 @@ void tableAtoms(QAbstractTextDocumentLayout* layout, QTextTable* table, std::vec
         for (int c = 0; c < table->columns(); ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.row() != r || cell.column() != c) continue;
-            const QTextBlock block = cell.firstCursorPosition().block();
-            if (r == 0 && c == 0) first = startsPage(block);
-            const QTextTableCellFormat format = cell.format().toTableCellFormat();
-            // The cell's lengths are in default-screen pixels; the layout is in points.
-            const double ratio = 72.0 / qt_defaultDpiY();
-            tops[r] = std::min(tops[r], layout->blockBoundingRect(block).top() -
-                                            (format.topPadding() + format.topBorder()) * ratio);
+            if (r == 0 && c == 0) first = startsPage(cell.firstCursorPosition().block());
             joinedUntil[r] = std::max(joinedUntil[r], r + cell.rowSpan() - 1);
         }
+        tops[r] = rowTop(layout, table, r);
     }
     tops[0] = frame.top();
     // The table's frame reaches further down than its last row: the last row ends where the text
@@ -151,18 +171,50 @@ LayoutManager::~LayoutManager() = default;
 
 bool LayoutManager::layOut(const AttributedString& text, const QSizeF& size, double freeBand) {
     starts_.clear();
+    pieces_.clear();
     size_ = size;
     const double room = size.height() - freeBand;
-    if (!(room > 0) || !(size.width() > 0)) {
-        document_.reset();
-        return false;
-    }
-    document_ = makeDocument(text, size.width());
-    QAbstractTextDocumentLayout* layout = document_->documentLayout();
-    std::vector<Atom> atoms;
-    frameAtoms(layout, document_->rootFrame(), atoms);
-
+    if (!(room > 0) || !(size.width() > 0)) return false;
     constexpr double kSlack = 0.01; // rounding of the layout's fixed-point positions
+    // Qt lays a table out whole, at a cost that grows faster than its rows: a long one is laid out
+    // in pieces.
+    constexpr int kRowsPerPiece = 200;
+    std::vector<Atom> atoms;
+    for (auto& document : makeDocumentPieces(text, size.width(), kRowsPerPiece)) {
+        Piece piece{std::move(document)};
+        piece.bottom = std::numeric_limits<double>::infinity();
+        QAbstractTextDocumentLayout* layout = piece.document->documentLayout();
+        std::vector<Atom> own;
+        frameAtoms(layout, piece.document->rootFrame(), own);
+        if (!pieces_.empty()) {
+            // The piece begins with the last row of the one before: that row lies at the same place
+            // in both, and this piece's own text starts below it.
+            Piece& above = pieces_.back();
+            QTextTable* lead = tableOf(*piece.document, false);
+            piece.offset = above.offset +
+                           rowTop(above.document->documentLayout(), tableOf(*above.document, true),
+                                  tableOf(*above.document, true)->rows() - 1) -
+                           rowTop(layout, lead, 0);
+            piece.top = piece.offset + rowTop(layout, lead, 1);
+            above.bottom = piece.top;
+            while (!atoms.empty() && atoms.back().top > piece.top - kSlack)
+                atoms.pop_back();
+            if (!atoms.empty()) atoms.back().bottom = piece.top;
+            std::erase_if(own,
+                          [&](const Atom& atom) { return atom.top + piece.offset < piece.top - kSlack; });
+        } else {
+            piece.top = -std::numeric_limits<double>::infinity();
+        }
+        for (Atom& atom : own) {
+            atom.top += piece.offset;
+            atom.bottom += piece.offset;
+            for (double& at : atom.breaks)
+                at += piece.offset;
+            atoms.push_back(std::move(atom));
+        }
+        pieces_.push_back(std::move(piece));
+    }
+
     double start = 0;
     bool content = false;
     starts_.push_back(start);
@@ -193,22 +245,27 @@ bool LayoutManager::layOut(const AttributedString& text, const QSizeF& size, dou
         }
         content = true;
     }
-    splitBlocksAtPageStarts();
+    for (const Piece& piece : pieces_)
+        splitBlocksAtPageStarts(piece);
     return true;
 }
 
-void LayoutManager::splitBlocksAtPageStarts() {
+void LayoutManager::splitBlocksAtPageStarts(const Piece& piece) {
     // Qt draws the line above the first one a clip shows, when both are of one block: a page would
     // print again, clipped but still in its text, the last line of the page before. A page that
     // starts inside a block starts a block of its own, laid out just the same.
     constexpr double kSlack = 0.01;
-    QAbstractTextDocumentLayout* layout = document_->documentLayout();
+    QTextDocument* document = piece.document.get();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    std::vector<double> starts;
+    for (double start : starts_)
+        starts.push_back(start - piece.offset);
     std::vector<int> positions;
-    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const auto lines = linesOf(layout, block);
         if (lines.size() < 2) continue;
-        auto page = std::upper_bound(starts_.begin(), starts_.end(), lines.front().first + kSlack);
-        for (; page != starts_.end() && *page < lines.back().second - kSlack; ++page) {
+        auto page = std::upper_bound(starts.begin(), starts.end(), lines.front().first + kSlack);
+        for (; page != starts.end() && *page < lines.back().second - kSlack; ++page) {
             const auto first = std::find_if(lines.begin() + 1, lines.end(),
                                             [&](const auto& line) { return line.first >= *page - kSlack; });
             if (first == lines.end()) continue;
@@ -218,7 +275,7 @@ void LayoutManager::splitBlocksAtPageStarts() {
     }
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    QTextCursor cursor(document_.get());
+    QTextCursor cursor(document);
     cursor.beginEditBlock();
     for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
         cursor.setPosition(*it);
@@ -232,27 +289,34 @@ void LayoutManager::splitBlocksAtPageStarts() {
 std::pair<double, double> LayoutManager::containerBand(int index) const {
     if (index < 0 || index >= containerCount()) return {0, 0};
     const double top = starts_[index];
-    const double end = index + 1 < containerCount()
-                           ? starts_[index + 1]
-                           : std::max(top, document_ ? document_->size().height() : top);
+    const double textEnd =
+        pieces_.empty() ? top : pieces_.back().offset + pieces_.back().document->size().height();
+    const double end = index + 1 < containerCount() ? starts_[index + 1] : std::max(top, textEnd);
     return {top, std::min(end, top + size_.height())};
 }
 
 void LayoutManager::drawContainer(QPainter& painter, int index) const {
-    if (!document_ || index < 0 || index >= containerCount()) return;
+    if (pieces_.empty() || index < 0 || index >= containerCount()) return;
     const auto [top, bottom] = containerBand(index);
     if (bottom <= top) return;
-    painter.save();
-    painter.translate(0, -top);
-    const QRectF band(0, top, size_.width(), bottom - top);
-    QAbstractTextDocumentLayout::PaintContext context;
-    // Lines that only touch the band belong to the next or last page: leave them out altogether,
-    // since a clipped line would still be in the printed file's text.
-    context.clip = band.adjusted(0, 0.5, 0, -0.5);
-    context.palette.setColor(QPalette::Text, Qt::black);
-    painter.setClipRect(band, Qt::IntersectClip);
-    document_->documentLayout()->draw(&painter, context);
-    painter.restore();
+    for (const Piece& piece : pieces_) {
+        const double from = std::max(top, piece.top), to = std::min(bottom, piece.bottom);
+        if (to <= from) continue;
+        painter.save();
+        painter.translate(0, piece.offset - top);
+        const QRectF band(0, top - piece.offset, size_.width(), bottom - top);
+        // The piece's own text: the row it begins with belongs to the piece before.
+        const QRectF own(0, from - piece.offset, size_.width(), to - from);
+        QAbstractTextDocumentLayout::PaintContext context;
+        // Lines that only touch the band belong to the next or last page: leave them out altogether,
+        // since a clipped line would still be in the printed file's text.
+        context.clip = band.adjusted(0, 0.5, 0, -0.5)
+                           .intersected(std::isfinite(piece.top) ? own.adjusted(0, 0.5, 0, 0) : own);
+        context.palette.setColor(QPalette::Text, Qt::black);
+        painter.setClipRect(own, Qt::IntersectClip);
+        piece.document->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
 }
 
 } // namespace kit::text

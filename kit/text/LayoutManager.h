@@ -31,12 +31,20 @@ public:
     std::pair<double, double> containerBand(int index) const;
     // Draws container `index` with its top-left corner at the painter's origin.
     void drawContainer(QPainter& painter, int index) const;
-    QTextDocument* document() const { return document_.get(); }
+    // The first piece of the laid-out text (the whole text unless it holds a long table).
+    QTextDocument* document() const { return pieces_.empty() ? nullptr : pieces_.front().document.get(); }
 
 private:
-    void splitBlocksAtPageStarts();
+    // A document holding part of the text: its own text lies in [top, bottom) of the whole, and
+    // its coordinates are the whole's less `offset`.
+    struct Piece {
+        std::unique_ptr<QTextDocument> document;
+        double offset = 0, top = 0, bottom = 0;
+    };
 
-    std::unique_ptr<QTextDocument> document_;
+    void splitBlocksAtPageStarts(const Piece& piece);
+
+    std::vector<Piece> pieces_;
     QSizeF size_;
     std::vector<double> starts_;
 };

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <cmath>
 
@@ -207,3 +211,58 @@ TEST(Pagination, ARowTallerThanAPageBreaksBetweenItsLines) {
 }
 
 } // namespace
+
+// A table far longer than any page, with bordered rows of one and two lines, laid out in pieces:
+// its pages start at the rows' tops in the one table, and each word prints once.
+TEST(Pagination, ALongTablePrintsAsOneTable) {
+    auto table = std::make_shared<TextTable>(2);
+    table->layoutAlgorithm = TextTable::Layout::Fixed;
+    table->collapsesBorders = true;
+    AttributedString text;
+    int words = 0;
+    const int rows = 700;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < 2; ++column) {
+            auto block = std::make_shared<TableBlock>(table, row, 1, column, 1);
+            block->border.setAll(1);
+            block->borderColor = Qt::black;
+            block->padding.setAll(2);
+            auto style = std::make_shared<ParagraphStyle>();
+            style->textBlocks = {block};
+            Attributes attributes = plain();
+            attributes.paragraphStyle = style;
+            QString content;
+            if (column == 0) {
+                content = QStringLiteral("w%1").arg(++words);
+                if (row % 3 == 0) content += QStringLiteral("\rw%1").arg(++words);
+            }
+            text.append(content + "\n", attributes);
+        }
+    LayoutManager manager;
+    ASSERT_TRUE(manager.layOut(text, QSizeF(200, 150), 10));
+
+    const auto whole = makeDocument(text, 200);
+    QTextTable* one = nullptr;
+    for (auto it = whole->rootFrame()->begin(); !it.atEnd() && !one; ++it)
+        one = qobject_cast<QTextTable*>(it.currentFrame());
+    ASSERT_NE(one, nullptr);
+    std::vector<double> tops;
+    for (int row = 0; row < rows; ++row) {
+        const QTextTableCell cell = one->cellAt(row, 0);
+        const QTextTableCellFormat format = cell.format().toTableCellFormat();
+        tops.push_back(whole->documentLayout()->blockBoundingRect(cell.firstCursorPosition().block()).top() -
+                       (format.topPadding() + format.topBorder()) * 72.0 / QFontMetricsF(QFont()).fontDpi());
+    }
+    ASSERT_GT(manager.containerCount(), 100);
+    for (int page = 1; page < manager.containerCount(); ++page) {
+        const double start = manager.containerBand(page).first;
+        const auto row = std::lower_bound(tops.begin(), tops.end(), start - 0.01);
+        ASSERT_NE(row, tops.end()) << "page " << page + 1;
+        EXPECT_NEAR(*row, start, 0.01) << "page " << page + 1;
+        // Each page is as full as the rows allow: the row after its last would not have fit.
+        const double next = manager.containerBand(page - 1).first;
+        EXPECT_GT(*row - next + (row + 1 != tops.end() ? *(row + 1) - *row : 0), 140 + 0.01)
+            << "page " << page;
+    }
+    expectEveryWordOnce(printedPages(manager), words);
+}
