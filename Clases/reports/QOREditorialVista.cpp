@@ -35,6 +35,8 @@ void QOREditorialVista::paginar() {
     auto distribucion = std::make_unique<kit::text::LayoutManager>();
     // Paper whose pages leave no room for text gets no page at all: printing it is refused.
     const bool cabe = distribucion->layOut(texto->text(), campo.size(), kFranjaLibre);
+    // Cancelled while laid out: no pages now, and the next call lays the pages out again.
+    if (distribucion->wasCancelled()) campoAnterior_ = QRectF();
     const int paginas = cabe ? distribucion->containerCount() : 0;
     texto->setLayoutManager(std::move(distribucion));
     frame_ = QRectF(0, 0, campo.width(), campo.height() * paginas);

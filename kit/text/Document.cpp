@@ -1,5 +1,7 @@
 #include "kit/text/Document.h"
 
+#include "kit/text/LongJob.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QImage>
@@ -322,7 +324,7 @@ public:
 
 private:
     void fillDocument(const QList<Paragraph>& paragraphs) {
-        for (qsizetype i = 0; i < paragraphs.size();) {
+        for (qsizetype i = 0; i < paragraphs.size() && !cancelled_;) {
             const TableBlock* cell = paragraphs[i].cell();
             if (!cell) {
                 paragraph(cursor_, paragraphs[i], freshBlock_);
@@ -490,6 +492,11 @@ private:
         for (std::size_t p = 0; p <= cuts.size(); ++p) {
             const int to = p < cuts.size() ? cuts[p] : rows;
             if (p > 0) {
+                // Between pieces the window answers; a cancelled job lays out no more.
+                if (!LongJob::step(from, rows)) {
+                    cancelled_ = true;
+                    return;
+                }
                 finishPiece();
                 startPiece();
             }
@@ -717,6 +724,7 @@ private:
 
     double width_;
     int rowsPerPiece_;
+    bool cancelled_ = false;
     std::vector<std::unique_ptr<QTextDocument>> pieces_;
     QTextDocument* document_ = nullptr;
     QTextCursor cursor_;

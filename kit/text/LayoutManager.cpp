@@ -1,6 +1,7 @@
 #include "kit/text/LayoutManager.h"
 
 #include "kit/text/Document.h"
+#include "kit/text/LongJob.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -172,6 +173,7 @@ LayoutManager::~LayoutManager() = default;
 bool LayoutManager::layOut(const AttributedString& text, const QSizeF& size, double freeBand) {
     starts_.clear();
     pieces_.clear();
+    cancelled_ = false;
     size_ = size;
     const double room = size.height() - freeBand;
     if (!(room > 0) || !(size.width() > 0)) return false;
@@ -179,9 +181,11 @@ bool LayoutManager::layOut(const AttributedString& text, const QSizeF& size, dou
     // Qt lays a table out whole, at a cost that grows faster than its rows: a long one is laid out
     // in pieces.
     constexpr int kRowsPerPiece = 200;
+    auto documents = makeDocumentPieces(text, size.width(), kRowsPerPiece);
     std::vector<Atom> atoms;
-    for (auto& document : makeDocumentPieces(text, size.width(), kRowsPerPiece)) {
-        Piece piece{std::move(document)};
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        if (!LongJob::step(qint64(i), qint64(documents.size()))) return cancel();
+        Piece piece{std::move(documents[i])};
         piece.bottom = std::numeric_limits<double>::infinity();
         QAbstractTextDocumentLayout* layout = piece.document->documentLayout();
         std::vector<Atom> own;
@@ -245,9 +249,18 @@ bool LayoutManager::layOut(const AttributedString& text, const QSizeF& size, dou
         }
         content = true;
     }
-    for (const Piece& piece : pieces_)
-        splitBlocksAtPageStarts(piece);
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        if (!LongJob::step(qint64(i), qint64(pieces_.size()))) return cancel();
+        splitBlocksAtPageStarts(pieces_[i]);
+    }
     return true;
+}
+
+bool LayoutManager::cancel() {
+    pieces_.clear();
+    starts_.clear();
+    cancelled_ = true;
+    return false;
 }
 
 void LayoutManager::splitBlocksAtPageStarts(const Piece& piece) {

@@ -22,8 +22,10 @@ public:
     ~LayoutManager();
 
     // Lays `text` out in containers of `size`, leaving the bottom `freeBand` points of each free.
-    // False, with no container, when that leaves a container no height or no width.
+    // False, with no container, when that leaves a container no height or no width, or when the
+    // long job it runs in is cancelled (it serves the window between pieces of a long table).
     bool layOut(const AttributedString& text, const QSizeF& size, double freeBand);
+    bool wasCancelled() const { return cancelled_; }
 
     int containerCount() const { return int(starts_.size()); }
     QSizeF containerSize() const { return size_; }
@@ -43,10 +45,12 @@ private:
     };
 
     void splitBlocksAtPageStarts(const Piece& piece);
+    bool cancel();
 
     std::vector<Piece> pieces_;
     QSizeF size_;
     std::vector<double> starts_;
+    bool cancelled_ = false;
 };
 
 // The text of a report together with the one layout of it that printing uses.

@@ -1,5 +1,7 @@
 #include "kit/text/PrintOperation.h"
 
+#include "kit/text/LongJob.h"
+
 #include "kit/ui/Panels.h"
 
 #include <QCoreApplication>
@@ -61,9 +63,11 @@ bool PrintOperation::runOperation(QWidget* parent) {
     info_.applyTo(printer);
     if (!showsPrintPanel_) return render(printer, parent);
     kit::ui::PrintJob job;
-    job.countPages = [this](QPrinter* target) {
+    job.countPages = [this, parent](QPrinter* target) {
         CurrentScope scope(this);
-        return preparePages(*target);
+        // A preview cancelled while its pages are laid out shows no page, and no error.
+        bool cancelled = false;
+        return preparePages(*target, parent, cancelled);
     };
     job.drawPage = [this](QPainter& painter, int page) {
         CurrentScope scope(this);
@@ -75,14 +79,18 @@ bool PrintOperation::runOperation(QWidget* parent) {
 }
 
 // The paper and margins the printer now has, and the pages of the view laid out for them.
-int PrintOperation::preparePages(QPrinter& printer) {
+int PrintOperation::preparePages(QPrinter& printer, QWidget* parent, bool& cancelled) {
     const QPageLayout::Orientation orientation = info_.orientation();
     info_.takeFrom(printer);
     if (keepsOrientation_ && info_.orientation() != orientation) {
         info_.setOrientation(orientation);
         printer.setPageOrientation(orientation);
     }
+    // Laying a long document out serves the window and may be cancelled: then there are no pages.
+    LongJob laying(tr("Preparing the pages…"), parent);
     pageCount_ = std::max(0, view_ ? view_->pageCount() : 0);
+    cancelled = laying.wasCancelled();
+    if (cancelled) pageCount_ = 0;
     return pageCount_;
 }
 
@@ -112,7 +120,10 @@ bool PrintOperation::render(QPrinter& printer, QWidget* parent) {
         currentPage_ = pageCount_ = 0;
         return false;
     };
-    if (preparePages(printer) == 0)
+    bool cancelled = false;
+    const int pages = preparePages(printer, parent, cancelled);
+    if (cancelled) return false;
+    if (pages == 0)
         return fail({QStringLiteral("kit.text.print"), 1, tr("The paper is too small to print on."),
                      tr("A page needs more than 10 points of height between its margins and its footer. "
                         "Choose a larger paper size.")});

@@ -84,7 +84,7 @@ public:
     const kit::Error& error() const { return error_; }
 
 private:
-    int preparePages(QPrinter& printer);
+    int preparePages(QPrinter& printer, QWidget* parent, bool& cancelled);
     void drawPage(QPainter& painter, int page);
     bool render(QPrinter& printer, QWidget* parent);
     bool cancel(QPrinter& printer, QPainter& painter);

@@ -1,5 +1,6 @@
 #include "PdfText.h"
 
+#include "kit/text/LayoutManager.h"
 #include "kit/text/LongJob.h"
 #include "kit/text/PrintOperation.h"
 
@@ -208,6 +209,60 @@ TEST(PrintOperation, AJobShowsItsProgressAndCancelLeavesNothingPrinted) {
         EXPECT_EQ(shownProgress(), nullptr);
         EXPECT_TRUE(answers.shown(testing_support::Answers::Step::Kind::Alert).empty());
     }
+}
+
+// Cancel while a long table is laid out for printing: no pages, no file and no failure shown.
+TEST(PrintOperation, CancelWhileThePagesAreLaidOutPrintsNothing) {
+    testing_support::Answers answers;
+    struct LongTable : NumberedPages {
+        LongTable()
+            : NumberedPages(0) {
+            auto table = std::make_shared<kit::text::TextTable>(1);
+            for (int row = 0; row < 1000; ++row) {
+                auto block = std::make_shared<kit::text::TableBlock>(table, row, 1, 0, 1);
+                auto style = std::make_shared<kit::text::ParagraphStyle>();
+                style->textBlocks = {block};
+                kit::text::Attributes attributes;
+                attributes.paragraphStyle = style;
+                text.append(QStringLiteral("row %1\n").arg(row), attributes);
+            }
+        }
+        int pageCount() override {
+            // The user cancels as soon as the job's progress shows.
+            QElapsedTimer waited;
+            waited.start();
+            while (!laying() && waited.elapsed() < 10000) {
+                kit::text::LongJob::step(0, 1);
+                QThread::msleep(5);
+            }
+            if (QProgressDialog* progress = laying()) progress->cancel();
+            QThread::msleep(40);
+            laidOut = manager.layOut(text, QSizeF(300, 200), 10);
+            return manager.containerCount();
+        }
+        static QProgressDialog* laying() {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(widget);
+                    progress && progress->objectName() == QLatin1String("longJobProgress"))
+                    return progress;
+            return nullptr;
+        }
+        kit::text::AttributedString text;
+        kit::text::LayoutManager manager;
+        bool laidOut = true;
+    };
+    LongTable view;
+    PrintOperation operation(&view, a4());
+    operation.setShowsPrintPanel(false);
+    const QString path = pdfIn("cancelled.pdf");
+    operation.setOutputFile(path);
+    EXPECT_FALSE(operation.runOperation());
+    EXPECT_FALSE(view.laidOut);
+    EXPECT_TRUE(view.manager.wasCancelled());
+    EXPECT_EQ(view.manager.containerCount(), 0);
+    EXPECT_FALSE(operation.error().isSet());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(answers.shown(testing_support::Answers::Step::Kind::Alert).empty());
 }
 
 // Composing that takes a while shows its progress, serves the window and stops at Cancel; a short
