@@ -72,7 +72,12 @@ QList<Paragraph> paragraphsOf(const AttributedString& text) {
         paragraphs.append(current);
         open = false;
     };
-    for (const AttributedString::Run& run : text.runs()) {
+    const QList<AttributedString::Run>& runs = text.runs();
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        // A long text takes a while to split: the window answers meanwhile (Cancel is seen later,
+        // between pieces of the layout).
+        LongJob::step(i, runs.size());
+        const AttributedString::Run& run = runs[i];
         QString piece;
         auto flush = [&] {
             if (piece.isEmpty()) return;
