@@ -28,8 +28,8 @@ using kit::data::SortDescriptor;
 
 } // namespace
 
-KRMColeccionesVCtr::KRMColeccionesVCtr(QObject* parent)
-    : KRMSeccionConForm(parent) {}
+KRMColeccionesVCtr::KRMColeccionesVCtr(KRMDelegado& programa, QObject* parent)
+    : KRMSeccionConForm(programa, parent) {}
 
 void KRMColeccionesVCtr::crearControladores() {
     matrizColecciones = nuevoControlador<KRMContrladorMatrizConFotos>("Colecciones");

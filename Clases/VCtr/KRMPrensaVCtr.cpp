@@ -27,8 +27,8 @@ using kit::data::SortDescriptor;
 
 } // namespace
 
-KRMPrensaVCtr::KRMPrensaVCtr(QObject* parent)
-    : KRMSeccionConForm(parent)
+KRMPrensaVCtr::KRMPrensaVCtr(KRMDelegado& programa, QObject* parent)
+    : KRMSeccionConForm(programa, parent)
     , ordenMatrizPrensa({SortDescriptor{QStringLiteral("fecha"), false},
                          SortDescriptor{QStringLiteral("medio"), true},
                          SortDescriptor{QStringLiteral("nombre"), true},

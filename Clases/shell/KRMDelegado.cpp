@@ -220,7 +220,7 @@ void KRMDelegado::actualizarAcciones() {
 }
 
 KRMConsolaWCtr* KRMDelegado::consolaWCtr() {
-    if (!consolaWCtr_) consolaWCtr_ = std::make_unique<KRMConsolaWCtr>();
+    if (!consolaWCtr_) consolaWCtr_ = std::make_unique<KRMConsolaWCtr>(*this);
     return consolaWCtr_.get();
 }
 
