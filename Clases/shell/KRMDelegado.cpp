@@ -247,7 +247,7 @@ void KRMDelegado::setPreferenciasWCtr(KRMPreferenciasWCtr* preferencias) {
 }
 
 KRMEditorWCtr* KRMDelegado::editorWCtr() {
-    if (!editorWCtr_) editorWCtr_ = std::make_unique<KRMEditorWCtr>();
+    if (!editorWCtr_) editorWCtr_ = std::make_unique<KRMEditorWCtr>(*this);
     return editorWCtr_.get();
 }
 
