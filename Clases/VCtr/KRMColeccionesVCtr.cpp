@@ -70,6 +70,7 @@ void KRMColeccionesVCtr::connectForm() {
             [this] { collectionViewDidSelectItemsAtIndexPaths(coleccionesCV); });
     ui.splitColecciones->setSizes({560, 440});
 
+    cargador->setPrograma(programa());
     cargador->setMatrizDeFoto(matrizColecciones);
     cargador->awakeFromNib();
 

@@ -52,6 +52,7 @@ void KRMConcursosVCtr::connectForm() {
                       columna(tr("Artwork"), QStringLiteral("obra_rel.nombre"))},
                      {1, 3, 4});
 
+    cargador->setPrograma(programa());
     cargador->setMatrizDeFoto(matrizConcursos);
     cargador->awakeFromNib();
 

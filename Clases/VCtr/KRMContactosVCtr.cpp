@@ -400,8 +400,10 @@ void KRMContactosVCtr::enlazarDetalles() {
     sinTarjeta.nullPlaceholder = tr("Not imported from the address book");
     kit::bind::value(ui.agendaUniqueIdLb, matriz, seleccion("agendaUniqueId"), sinTarjeta);
 
+    cargadorcontacto->setPrograma(programa());
     cargadorcontacto->setMatrizDeFoto(matrizContactos);
     cargadorcontacto->awakeFromNib();
+    cargadorLogo->setPrograma(programa());
     cargadorLogo->setMatrizDeFoto(matrizConfiguracion);
     cargadorLogo->awakeFromNib();
 }

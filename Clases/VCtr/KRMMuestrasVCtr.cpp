@@ -101,6 +101,7 @@ void KRMMuestrasVCtr::connectForm() {
     secciones::lista(ui.artistasTV, matrizArtistas, {columna(tr("Artist"), QStringLiteral("nombreCompleto"))},
                      {0});
 
+    cargador->setPrograma(programa());
     cargador->setMatrizDeFoto(matrizMuestrasEnc);
     cargador->awakeFromNib();
 

@@ -120,6 +120,7 @@ void KRMObrasVCtr::connectForm() {
     obrasCV->setCellPainter(celdaObra_);
     obrasCV->setController(matrizObras);
 
+    cargador->setPrograma(programa());
     cargador->setMatrizDeFoto(matrizObras);
     cargador->awakeFromNib();
 

@@ -59,6 +59,7 @@ void KRMPrensaVCtr::connectForm() {
     prensaTV->verticalHeader()->hide();
     ui.splitPrensa->setSizes({440, 660});
 
+    cargador->setPrograma(programa());
     cargador->setMatrizDeFoto(matrizPrensa);
     cargador->awakeFromNib();
 
