@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     std::printf("%d artworks, %d mid-size photo files written\n", int(works.size()), written);
 
     // The section in mode "Todas", shown at a usual window size.
-    KRMObrasVCtr section;
+    KRMObrasVCtr section(delegado);
     QWidget* view = section.view();
     view->resize(1280, 800);
     view->show();

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     bench_support::fillStudio(context, 1000, true, 100);
 
     // Search: a text of a few letters typed into the field, timed per keystroke.
-    KRMContactosVCtr section;
+    KRMContactosVCtr section(studio.delegado());
     section.view()->resize(1100, 700);
     section.view()->show();
     QLineEdit* field = section.view()->findChild<QLineEdit*>(QStringLiteral("contactosSF"));

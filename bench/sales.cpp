@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     bench_support::fillStudio(context, 2000, true, 100);
     context.processPendingChanges();
 
-    KRMVentasVCtr ventas;
+    KRMVentasVCtr ventas(delegado);
     QWidget* vista = ventas.view();
     vista->resize(1180, 720);
     vista->show();

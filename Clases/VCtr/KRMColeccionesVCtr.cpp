@@ -28,8 +28,8 @@ using kit::data::SortDescriptor;
 
 } // namespace
 
-KRMColeccionesVCtr::KRMColeccionesVCtr(QObject* parent)
-    : KRMSeccionConForm(parent) {}
+KRMColeccionesVCtr::KRMColeccionesVCtr(KRMDelegado& programa, QObject* parent)
+    : KRMSeccionConForm(programa, parent) {}
 
 void KRMColeccionesVCtr::crearControladores() {
     matrizColecciones = nuevoControlador<KRMContrladorMatrizConFotos>("Colecciones");
@@ -70,6 +70,7 @@ void KRMColeccionesVCtr::connectForm() {
             [this] { collectionViewDidSelectItemsAtIndexPaths(coleccionesCV); });
     ui.splitColecciones->setSizes({560, 440});
 
+    cargador->setPrograma(programa());
     cargador->setMatrizDeFoto(matrizColecciones);
     cargador->awakeFromNib();
 

@@ -29,7 +29,7 @@ class ArrayController;
 class KRMColeccionesVCtr : public KRMSeccionConForm<Ui::Colecciones> {
     Q_OBJECT
 public:
-    explicit KRMColeccionesVCtr(QObject* parent = nullptr);
+    explicit KRMColeccionesVCtr(KRMDelegado& programa, QObject* parent = nullptr);
 
     // Observation contexts; the handler tells them apart by these alone.
     const int cambioColeccionArranged = 0;

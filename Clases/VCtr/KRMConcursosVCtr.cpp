@@ -22,8 +22,8 @@
 using kit::controllers::ArrayController;
 using kit::data::SortDescriptor;
 
-KRMConcursosVCtr::KRMConcursosVCtr(QObject* parent)
-    : KRMSeccionConForm(parent)
+KRMConcursosVCtr::KRMConcursosVCtr(KRMDelegado& programa, QObject* parent)
+    : KRMSeccionConForm(programa, parent)
     , obraSelectorPopover(std::make_unique<kit::ui::Popover>()) {
     delegadoSelector_ = KRMObraSelectorDelegadoProtocolo::llamando(
         [seccion = QPointer<KRMConcursosVCtr>(this)](KRMObraMO* obra) {
@@ -52,6 +52,7 @@ void KRMConcursosVCtr::connectForm() {
                       columna(tr("Artwork"), QStringLiteral("obra_rel.nombre"))},
                      {1, 3, 4});
 
+    cargador->setPrograma(programa());
     cargador->setMatrizDeFoto(matrizConcursos);
     cargador->awakeFromNib();
 
@@ -112,7 +113,8 @@ QVariant KRMConcursosVCtr::tableViewObjectValueForRow(QTableView*, int fila) con
 }
 
 void KRMConcursosVCtr::abrirObraSelector(QWidget* remitente) {
-    KRMObraSelectorVCtr::mostrarEnPopover(*obraSelectorPopover, delegadoSelector_, remitente, Qt::TopEdge);
+    KRMObraSelectorVCtr::mostrarEnPopover(programa(), *obraSelectorPopover, delegadoSelector_, remitente,
+                                          Qt::TopEdge);
 }
 
 // The context records the new artwork, so undo takes it back.
@@ -127,7 +129,8 @@ void KRMConcursosVCtr::agregarConcurso() {
     if (!contexto) return;
     auto* premio = dynamic_cast<KRMPremioMO*>(contexto->insertNewObject(QStringLiteral("Premios")));
     if (!premio) return;
-    if (kit::data::Object* yo = secciones::yoElegido()) premio->setToOne(QStringLiteral("contacto_rel"), yo);
+    if (kit::data::Object* yo = secciones::yoElegido(programa()))
+        premio->setToOne(QStringLiteral("contacto_rel"), yo);
     matrizConcursos->addObject(premio);
     matrizConcursos->rearrangeObjects();
     secciones::nombrarAccion(matrizConcursos, QStringLiteral("Add ") + premio->entidad());
@@ -137,5 +140,6 @@ void KRMConcursosVCtr::agregarConcurso() {
 void KRMConcursosVCtr::objetoEnCargadorHaSidoAgregado(KRMMO* registro) {
     auto* premio = dynamic_cast<KRMPremioMO*>(registro);
     if (!premio) return;
-    if (kit::data::Object* yo = secciones::yoElegido()) premio->setToOne(QStringLiteral("contacto_rel"), yo);
+    if (kit::data::Object* yo = secciones::yoElegido(programa()))
+        premio->setToOne(QStringLiteral("contacto_rel"), yo);
 }

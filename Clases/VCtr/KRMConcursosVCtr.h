@@ -25,7 +25,7 @@ class KRMConcursosVCtr : public KRMSeccionConForm<Ui::Concursos>,
                          public KRMCargadorDelegadoProtocolo {
     Q_OBJECT
 public:
-    explicit KRMConcursosVCtr(QObject* parent = nullptr);
+    explicit KRMConcursosVCtr(KRMDelegado& programa, QObject* parent = nullptr);
 
     // Observation context of the arranged prizes.
     const int cambioConcursosArranged = 0;

@@ -115,11 +115,6 @@ template <class T> T* registroDeFila(const ArrayController* matriz, int fila) {
     return fila >= 0 && fila < arreglados.size() ? static_cast<T*>(arreglados.at(fila)) : nullptr;
 }
 
-KRMConsolaWCtr* consola() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    return delegado ? delegado->consolaWCtr() : nullptr;
-}
-
 } // namespace
 
 // The contact list's model: the section answers its rows and records; a reload is one reset,
@@ -157,8 +152,8 @@ private:
     QTableView* tabla_;
 };
 
-KRMContactosVCtr::KRMContactosVCtr(const QString&, QObject* parent)
-    : KRMSeccionConForm(parent) {}
+KRMContactosVCtr::KRMContactosVCtr(KRMDelegado& programa, const QString&, QObject* parent)
+    : KRMSeccionConForm(programa, parent) {}
 
 // What the view file connects: the outlets, the tables, the bindings of the detail controls and
 // the actions.
@@ -187,8 +182,7 @@ void KRMContactosVCtr::connectForm() {
     todosBtn = ui.todosBtn;
     panel->tabBar()->hide();
 
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    agenda = delegado ? delegado->agenda() : nullptr;
+    agenda = programa().agenda();
     if (!agenda) {
         agendaPropia_ = std::make_unique<KRMAgenda>();
         agenda = agendaPropia_.get();
@@ -406,8 +400,10 @@ void KRMContactosVCtr::enlazarDetalles() {
     sinTarjeta.nullPlaceholder = tr("Not imported from the address book");
     kit::bind::value(ui.agendaUniqueIdLb, matriz, seleccion("agendaUniqueId"), sinTarjeta);
 
+    cargadorcontacto->setPrograma(programa());
     cargadorcontacto->setMatrizDeFoto(matrizContactos);
     cargadorcontacto->awakeFromNib();
+    cargadorLogo->setPrograma(programa());
     cargadorLogo->setMatrizDeFoto(matrizConfiguracion);
     cargadorLogo->awakeFromNib();
 }
@@ -833,8 +829,7 @@ void KRMContactosVCtr::agregarContacto() {
 }
 
 void KRMContactosVCtr::quitarContacto() {
-    if (matrizContactos && matrizContactos->canRemove())
-        secciones::quitarSeleccion(matrizContactos, this);
+    if (matrizContactos && matrizContactos->canRemove()) secciones::quitarSeleccion(matrizContactos, this);
 }
 
 std::optional<QUrl> KRMContactosVCtr::urlWebPage(const QString& texto) {
@@ -888,7 +883,7 @@ void KRMContactosVCtr::mandarEmail() {
 
 void KRMContactosVCtr::abrirEditorContrato(int fila) {
     auto* contrato = registroDeFila<KRMRepresentacionMO>(matrizContratos, fila);
-    KRMConsolaWCtr* laConsola = consola();
+    KRMConsolaWCtr* laConsola = programa().consolaWCtr();
     if (!contrato || !laConsola) return;
     laConsola->mostrarContratos();
     if (KRMContratosVCtr* contratos = laConsola->contratosVCtr(); contratos->matrizContratos)
@@ -897,7 +892,7 @@ void KRMContactosVCtr::abrirEditorContrato(int fila) {
 
 void KRMContactosVCtr::abrirEditorFacturaParaOpEnc(int fila) {
     auto* factura = registroDeFila<KRMOperacionEncMO>(matrizComprasEnc, fila);
-    KRMConsolaWCtr* laConsola = consola();
+    KRMConsolaWCtr* laConsola = programa().consolaWCtr();
     if (!factura || !laConsola) return;
     laConsola->mostrarVentas();
     laConsola->ventasVCtr()->mostarFacturaDetermianda({factura});
@@ -913,7 +908,7 @@ void KRMContactosVCtr::abrirEditorFacturaParaVentasDet(int fila) {
 
 void KRMContactosVCtr::abrirEditorFacturaParaDetalle(int fila, ArrayController* matriz) {
     auto* linea = registroDeFila<KRMOperacionDetMO>(matriz, fila);
-    KRMConsolaWCtr* laConsola = consola();
+    KRMConsolaWCtr* laConsola = programa().consolaWCtr();
     if (!linea || !laConsola) return;
     auto* factura = dynamic_cast<KRMOperacionEncMO*>(linea->toOne(QStringLiteral("operacion_enc_rel")));
     if (!factura) return;

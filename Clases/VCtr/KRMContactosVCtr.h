@@ -46,7 +46,7 @@ class KRMContactosVCtr : public KRMSeccionConForm<Ui::Contactos> {
 public:
     enum class TipoFiltroContactos { todos, soloArtistas, soloYo };
 
-    explicit KRMContactosVCtr(const QString& nibName = QStringLiteral("Contactos"),
+    explicit KRMContactosVCtr(KRMDelegado& programa, const QString& nibName = QStringLiteral("Contactos"),
                               QObject* parent = nullptr);
 
     // Observation contexts: a handler is told which one by its address.

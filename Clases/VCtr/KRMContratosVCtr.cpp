@@ -28,8 +28,8 @@ using kit::data::SortDescriptor;
 
 } // namespace
 
-KRMContratosVCtr::KRMContratosVCtr(QObject* parent)
-    : KRMSeccionConForm(parent) {}
+KRMContratosVCtr::KRMContratosVCtr(KRMDelegado& programa, QObject* parent)
+    : KRMSeccionConForm(programa, parent) {}
 
 void KRMContratosVCtr::crearControladores() {
     matrizContratos = nuevoControlador("Contratos");
@@ -103,9 +103,7 @@ void KRMContratosVCtr::viewDidLoad() {
 }
 
 void KRMContratosVCtr::agregarContrato() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado) return;
-    kit::data::Context* contexto = delegado->managedObjectContext();
+    kit::data::Context* contexto = contextoDeSeccion();
     if (!contexto) return;
     kit::data::Object* contrato = contexto->insertNewObject(QStringLiteral("Contratos"));
     if (!contrato) return;
@@ -115,10 +113,8 @@ void KRMContratosVCtr::agregarContrato() {
 }
 
 void KRMContratosVCtr::removerContrato() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado) return;
     if (!secciones::quitarSeleccion(matrizContratos, this)) return;
-    kit::data::Context* contexto = delegado->managedObjectContext();
+    kit::data::Context* contexto = contextoDeSeccion();
     if (kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr)
         deshacer->setActionName(QStringLiteral("Remove Contract"));
 }

@@ -22,7 +22,7 @@ class Observation;
 class KRMContratosVCtr : public KRMSeccionConForm<Ui::Contratos> {
     Q_OBJECT
 public:
-    explicit KRMContratosVCtr(QObject* parent = nullptr);
+    explicit KRMContratosVCtr(KRMDelegado& programa, QObject* parent = nullptr);
 
     // Controllers, owned by the section.
     kit::controllers::ArrayController* matrizContratos = nullptr;

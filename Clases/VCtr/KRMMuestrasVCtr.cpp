@@ -41,8 +41,8 @@ const QString kPrologo = QStringLiteral("prologo");
 
 } // namespace
 
-KRMMuestrasVCtr::KRMMuestrasVCtr(QObject* parent)
-    : KRMSeccionConForm(parent)
+KRMMuestrasVCtr::KRMMuestrasVCtr(KRMDelegado& programa, QObject* parent)
+    : KRMSeccionConForm(programa, parent)
     , obraSelectorPopover(std::make_unique<kit::ui::Popover>()) {
     delegadoSelector_ = KRMObraSelectorDelegadoProtocolo::llamando(
         [seccion = QPointer<KRMMuestrasVCtr>(this)](KRMObraMO* obra) {
@@ -101,6 +101,7 @@ void KRMMuestrasVCtr::connectForm() {
     secciones::lista(ui.artistasTV, matrizArtistas, {columna(tr("Artist"), QStringLiteral("nombreCompleto"))},
                      {0});
 
+    cargador->setPrograma(programa());
     cargador->setMatrizDeFoto(matrizMuestrasEnc);
     cargador->awakeFromNib();
 
@@ -274,7 +275,8 @@ void KRMMuestrasVCtr::abrirObraSelector(QWidget* remitente) {
         borde = Qt::LeftEdge;
     else
         return;
-    KRMObraSelectorVCtr::mostrarEnPopover(*obraSelectorPopover, delegadoSelector_, remitente, borde);
+    KRMObraSelectorVCtr::mostrarEnPopover(programa(), *obraSelectorPopover, delegadoSelector_, remitente,
+                                          borde);
 }
 
 void KRMMuestrasVCtr::obraHaSidoElegidaEnSelector(KRMObraMO* obra) {
@@ -313,7 +315,7 @@ void KRMMuestrasVCtr::prepararUndoObraElegida(KRMMuestraEncMO* muestra) {
 
 void KRMMuestrasVCtr::agregarMuestra() {
     kit::data::Context* contexto = matrizMuestrasEnc->managedObjectContext();
-    if (!contexto || !KRMDelegado::delegado()) return;
+    if (!contexto) return;
     auto* muestra = dynamic_cast<KRMMuestraEncMO*>(contexto->insertNewObject(QStringLiteral("Muestras_enc")));
     if (!muestra) return;
     ponerArtistasIniciales(muestra);
@@ -328,8 +330,7 @@ void KRMMuestrasVCtr::imprimir() {
 
 // The own contact, when an artist, takes part in every new exhibition.
 void KRMMuestrasVCtr::ponerArtistasIniciales(KRMMuestraEncMO* muestra) {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    KRMContactoMO* yo = delegado ? delegado->registroSoyYo() : nullptr;
+    KRMContactoMO* yo = programa().registroSoyYo();
     for (kit::data::Object* artista : muestra->toMany(QStringLiteral("artistas_rel")))
         muestra->removeFromMany(QStringLiteral("artistas_rel"), artista);
     const QVariant artista = yo ? yo->value(QStringLiteral("artista")) : QVariant();

@@ -31,7 +31,7 @@ class KRMMuestrasVCtr : public KRMSeccionConForm<Ui::Muestras>,
                         public KRMCargadorDelegadoProtocolo {
     Q_OBJECT
 public:
-    explicit KRMMuestrasVCtr(QObject* parent = nullptr);
+    explicit KRMMuestrasVCtr(KRMDelegado& programa, QObject* parent = nullptr);
 
     // Observation contexts; the handler tells them apart by these alone.
     const int cambioMuestrasArranged = 0;

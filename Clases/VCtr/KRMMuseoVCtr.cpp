@@ -78,8 +78,8 @@ QSizeF tamanoPlano(const KRMObraMO& obra, const QSize& foto) {
 
 } // namespace
 
-KRMMuseoVCtr::KRMMuseoVCtr(QObject* parent)
-    : KRMSeccionConForm(parent)
+KRMMuseoVCtr::KRMMuseoVCtr(KRMDelegado& programa, QObject* parent)
+    : KRMSeccionConForm(programa, parent)
     , materialZocalo(materialDeColor(QColor::fromRgbF(0.6f, 0.4f, 0.2f)))
     , materialParquet(materialDeImagen(KRMBundle::imagenNombrada(QStringLiteral("Parquet"))))
     , materialPared(materialDeColor(Qt::white))

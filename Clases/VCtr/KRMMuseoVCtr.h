@@ -23,7 +23,7 @@ class SceneView;
 class KRMMuseoVCtr : public KRMSeccionConForm<Ui::Museo> {
     Q_OBJECT
 public:
-    explicit KRMMuseoVCtr(QObject* parent = nullptr);
+    explicit KRMMuseoVCtr(KRMDelegado& programa, QObject* parent = nullptr);
 
     // The works controller whose first selected artwork hangs, and whose selection the next and
     // previous actions step; held weakly.

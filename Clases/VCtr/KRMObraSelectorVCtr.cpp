@@ -135,16 +135,16 @@ private:
     mutable QHash<const KRMObraMO*, QPixmap> miniaturas_;
 };
 
-KRMObraSelectorVCtr::KRMObraSelectorVCtr(const QString&, QObject* parent)
-    : KRMSeccionConForm(parent) {}
+KRMObraSelectorVCtr::KRMObraSelectorVCtr(KRMDelegado& programa, const QString&, QObject* parent)
+    : KRMSeccionConForm(programa, parent) {}
 
 KRMObraSelectorVCtr*
-KRMObraSelectorVCtr::mostrarEnPopover(kit::ui::Popover& popover,
+KRMObraSelectorVCtr::mostrarEnPopover(KRMDelegado& programa, kit::ui::Popover& popover,
                                       std::shared_ptr<KRMObraSelectorDelegadoProtocolo> delegado,
                                       QWidget* remitente, Qt::Edge borde) {
     auto* selector = dynamic_cast<KRMObraSelectorVCtr*>(popover.contentViewController());
     if (!selector) {
-        auto nuevo = std::make_unique<KRMObraSelectorVCtr>(QStringLiteral("ObraSelector"));
+        auto nuevo = std::make_unique<KRMObraSelectorVCtr>(programa, QStringLiteral("ObraSelector"));
         nuevo->delegado = std::move(delegado);
         selector = nuevo.get();
         popover.setContentViewController(std::move(nuevo));
@@ -208,8 +208,7 @@ void KRMObraSelectorVCtr::viewDidLoad() {
     observar();
 
     // A user whose own contact is not an artist (a gallery) starts from the artists.
-    KRMDelegado* delegadoApp = KRMDelegado::delegado();
-    KRMContactoMO* yo = delegadoApp ? delegadoApp->registroSoyYo() : nullptr;
+    KRMContactoMO* yo = programa().registroSoyYo();
     const QVariant artista = yo ? yo->value(QStringLiteral("artista")) : QVariant();
     const bool artistaFalso = kit::isNumber(artista) && kit::doubleValue(artista) == 0;
     const QString primera = artistaFalso ? kArtistas : kColecciones;

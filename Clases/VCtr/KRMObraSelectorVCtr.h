@@ -41,13 +41,14 @@ public:
 class KRMObraSelectorVCtr : public KRMSeccionConForm<Ui::ObraSelector> {
     Q_OBJECT
 public:
-    explicit KRMObraSelectorVCtr(const QString& nibName = QStringLiteral("ObraSelector"),
+    explicit KRMObraSelectorVCtr(KRMDelegado& programa,
+                                 const QString& nibName = QStringLiteral("ObraSelector"),
                                  QObject* parent = nullptr);
 
     // What a section does each time it shows the selector from `remitente` on `borde`: the popover's
-    // selector is made on the first showing, with `delegado`; later showings clear the artworks
+    // selector is made on the first showing, in `programa` with `delegado`; later showings clear the artworks
     // table's selection, so that choosing the same artwork again counts. Answers the selector.
-    static KRMObraSelectorVCtr* mostrarEnPopover(kit::ui::Popover& popover,
+    static KRMObraSelectorVCtr* mostrarEnPopover(KRMDelegado& programa, kit::ui::Popover& popover,
                                                  std::shared_ptr<KRMObraSelectorDelegadoProtocolo> delegado,
                                                  QWidget* remitente, Qt::Edge borde);
 

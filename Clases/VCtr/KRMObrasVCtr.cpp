@@ -69,8 +69,8 @@ kit::data::Object* primero(ArrayController* matriz) {
 
 } // namespace
 
-KRMObrasVCtr::KRMObrasVCtr(QObject* parent)
-    : KRMSeccionConForm(parent) {}
+KRMObrasVCtr::KRMObrasVCtr(KRMDelegado& programa, QObject* parent)
+    : KRMSeccionConForm(programa, parent) {}
 
 // What the interface file holds besides its views: the controllers and their content.
 void KRMObrasVCtr::crearControladores() {
@@ -120,6 +120,7 @@ void KRMObrasVCtr::connectForm() {
     obrasCV->setCellPainter(celdaObra_);
     obrasCV->setController(matrizObras);
 
+    cargador->setPrograma(programa());
     cargador->setMatrizDeFoto(matrizObras);
     cargador->awakeFromNib();
 
@@ -360,8 +361,7 @@ void KRMObrasVCtr::modoAlArrancar() {
             mostrarTodas();
         return;
     }
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    KRMContactoMO* yo = delegado ? delegado->registroSoyYo() : nullptr;
+    KRMContactoMO* yo = programa().registroSoyYo();
     const QVariant artista = yo ? yo->value(QStringLiteral("artista")) : QVariant();
     const bool noEsArtista = artista.isValid() && !artista.toBool();
     panelNavegador->selectTabViewItemWithIdentifier(noEsArtista ? kModoArtistas : kModoColecciones);
@@ -576,8 +576,7 @@ Qt::DropAction KRMObrasVCtr::validateDrop(kit::bind::GridView*, const QMimeData*
 }
 
 bool KRMObrasVCtr::acceptDrop(kit::bind::GridView*, const QMimeData* data, QObject* source) {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado || !data || !matrizObras->canAdd() || !cargador) return false;
+    if (!data || !matrizObras->canAdd() || !cargador) return false;
     if (validateDrop(obrasCV, data, source) == Qt::IgnoreAction) return false;
     // A file that passes the type test but does not decode would leave an artwork without a photo.
     if (!kit::image::decodesImage(*data)) return false;
@@ -587,7 +586,7 @@ bool KRMObrasVCtr::acceptDrop(kit::bind::GridView*, const QMimeData* data, QObje
     kit::Error error;
     const bool importada = registro->importarImagenOriginalWithPasteboard(data, &error);
     // The photo files are on disk already; the record's photo fields go to the store with them.
-    if (importada) delegado->saveAction();
+    if (importada) programa().saveAction();
     if (!importada && error.isSet()) kit::ui::presentError(error, obrasCV ? obrasCV->window() : nullptr);
     return importada;
 }
@@ -602,8 +601,7 @@ void KRMObrasVCtr::objetoEnCargadorHaSidoAgregado(KRMMO* registro) {
                        autor ? autor->toOne(QStringLiteral("disciplinaPrimaria_rel")) : nullptr);
     };
     const auto reglaDelPropio = [&] {
-        KRMDelegado* delegado = KRMDelegado::delegado();
-        KRMContactoMO* yo = delegado ? delegado->registroSoyYo() : nullptr;
+        KRMContactoMO* yo = programa().registroSoyYo();
         if (!yo) return obra->setToOne(QStringLiteral("autor_rel"), nullptr);
         const QVariant artista = yo->value(QStringLiteral("artista"));
         if (esVerdadero(artista)) ponerAutor(yo);
@@ -670,16 +668,15 @@ void KRMObrasVCtr::abrirVistaColeccion(int filaPulsada) {
     const kit::data::ObjectList colecciones = matrizColecciones->arrangedObjects();
     if (filaPulsada < 0 || filaPulsada >= colecciones.size()) return;
     auto* coleccion = dynamic_cast<KRMColeccionMO*>(colecciones.at(filaPulsada));
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!coleccion || !delegado) return;
-    KRMConsolaWCtr* consola = delegado->consolaWCtr();
+    if (!coleccion) return;
+    KRMConsolaWCtr* consola = programa().consolaWCtr();
     consola->mostrarColecciones();
     if (KRMContrladorMatrizConFotos* suyas = consola->coleccionesVCtr()->matrizColecciones)
         suyas->setSelectedObjects({coleccion});
 }
 
 void KRMObrasVCtr::abrirVistaMuseo() {
-    if (KRMDelegado* delegado = KRMDelegado::delegado()) delegado->consolaWCtr()->mostrarMuseo();
+    programa().consolaWCtr()->mostrarMuseo();
 }
 
 // The grid never collapses; the navigator and the info pane may.

@@ -45,7 +45,7 @@ class KRMObrasVCtr : public KRMSeccionConForm<Ui::Obras>,
                      public kit::bind::GridDropHandler {
     Q_OBJECT
 public:
-    explicit KRMObrasVCtr(QObject* parent = nullptr);
+    explicit KRMObrasVCtr(KRMDelegado& programa, QObject* parent = nullptr);
 
     // Observation contexts, one per observation; the handler tells them apart by these alone.
     const int cambioArtistasArranged = 0;

@@ -27,8 +27,8 @@ using kit::data::SortDescriptor;
 
 } // namespace
 
-KRMPrensaVCtr::KRMPrensaVCtr(QObject* parent)
-    : KRMSeccionConForm(parent)
+KRMPrensaVCtr::KRMPrensaVCtr(KRMDelegado& programa, QObject* parent)
+    : KRMSeccionConForm(programa, parent)
     , ordenMatrizPrensa({SortDescriptor{QStringLiteral("fecha"), false},
                          SortDescriptor{QStringLiteral("medio"), true},
                          SortDescriptor{QStringLiteral("nombre"), true},
@@ -59,6 +59,7 @@ void KRMPrensaVCtr::connectForm() {
     prensaTV->verticalHeader()->hide();
     ui.splitPrensa->setSizes({440, 660});
 
+    cargador->setPrograma(programa());
     cargador->setMatrizDeFoto(matrizPrensa);
     cargador->awakeFromNib();
 

@@ -21,7 +21,7 @@ class QToolBar;
 class KRMPrensaVCtr : public KRMSeccionConForm<Ui::Prensa> {
     Q_OBJECT
 public:
-    explicit KRMPrensaVCtr(QObject* parent = nullptr);
+    explicit KRMPrensaVCtr(KRMDelegado& programa, QObject* parent = nullptr);
 
     // Observation contexts; the handler tells them apart by these alone.
     const int cambioPrensaArranged = 0;

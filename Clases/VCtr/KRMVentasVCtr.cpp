@@ -170,8 +170,8 @@ private:
 
 } // namespace
 
-KRMVentasVCtr::KRMVentasVCtr(const QString&, QObject* parent)
-    : KRMSeccionConForm(parent)
+KRMVentasVCtr::KRMVentasVCtr(KRMDelegado& programa, const QString&, QObject* parent)
+    : KRMSeccionConForm(programa, parent)
     , obraSelectorPopover(std::make_unique<kit::ui::Popover>()) {
     QPointer<KRMVentasVCtr> yo(this);
     delegadoSelector_ = KRMObraSelectorDelegadoProtocolo::llamando([yo](KRMObraMO* obra) {
@@ -200,8 +200,7 @@ void KRMVentasVCtr::crearControladores() {
     matrizOpDet = parte("Operacion_det", "operacion_det_rel");
     matrizImpuestos = parte("Impuestos", "impuestos_rel");
     matrizPagos = parte("Pagos", "pagos_rel");
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    matrizConfiguracion = delegado ? delegado->matrizConfiguracion() : nullptr;
+    matrizConfiguracion = programa().matrizConfiguracion();
 }
 
 // The toolbar: the two tabs and the title.
@@ -645,9 +644,7 @@ void KRMVentasVCtr::mostrarFacturaConIndice(int indice) {
 }
 
 void KRMVentasVCtr::undearElegirFactura(const QList<KRMOperacionEncMO*>& facturas) {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado) return;
-    kit::data::Context* contexto = delegado->managedObjectContext();
+    kit::data::Context* contexto = contextoDeSeccion();
     if (kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr) {
         // The documents are the context's; a step outliving one of them shows the rest.
         QList<QPointer<KRMOperacionEncMO>> guardadas;
@@ -686,9 +683,8 @@ void KRMVentasVCtr::dobleClickEnVentaListado() {
 // -- Editing
 
 void KRMVentasVCtr::agregarFactura() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado || !matrizOpEnc) return;
-    kit::data::Context* contexto = delegado->managedObjectContext();
+    kit::data::Context* contexto = contextoDeSeccion();
+    if (!contexto || !matrizOpEnc) return;
     matrizOpEnc->fetchWithRequest(nullptr, false, nullptr);
     KRMOperacionEncMO* actual = facturaElegida();
     // A document without a buyer is finished first.
@@ -722,9 +718,8 @@ void KRMVentasVCtr::agregarFactura() {
 }
 
 void KRMVentasVCtr::borrarFactura() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado || !matrizOpEnc) return;
-    kit::data::Context* contexto = delegado->managedObjectContext();
+    if (!matrizOpEnc) return;
+    kit::data::Context* contexto = contextoDeSeccion();
     kit::undo::UndoManager* deshacer = contexto ? contexto->undoManager() : nullptr;
     const QList<KRMOperacionEncMO*> elegidas = comoFacturas(matrizOpEnc->selectedObjects());
     // With nothing to delete the name would go to the step before.
@@ -778,7 +773,8 @@ void KRMVentasVCtr::abrirObraSelector(QWidget* remitente) {
         if (!agregandoLinea_) agregarOpDet(remitente);
         return;
     }
-    KRMObraSelectorVCtr::mostrarEnPopover(*obraSelectorPopover, delegadoSelector_, remitente, Qt::TopEdge);
+    KRMObraSelectorVCtr::mostrarEnPopover(programa(), *obraSelectorPopover, delegadoSelector_, remitente,
+                                          Qt::TopEdge);
 }
 
 void KRMVentasVCtr::obraHaSidoElegidaEnSelector(KRMObraMO* obra) {
@@ -830,11 +826,11 @@ void KRMVentasVCtr::elegirComprador() {
 }
 
 void KRMVentasVCtr::pagar() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
     KRMOperacionEncMO* factura = facturaElegida();
-    if (!delegado || !factura) return;
+    kit::data::Context* contexto = contextoDeSeccion();
+    if (!contexto || !factura) return;
     // The payment is the document's even when several documents are selected.
-    Object* pago = KRMFactura::pagar(*factura, *delegado->managedObjectContext());
+    Object* pago = KRMFactura::pagar(*factura, *contexto);
     if (!pago) return;
     matrizPagos->addObject(pago);
     recalcular();

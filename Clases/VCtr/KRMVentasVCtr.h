@@ -36,7 +36,8 @@ class QToolBar;
 class KRMVentasVCtr : public KRMSeccionConForm<Ui::Ventas>, public KRMObraSelectorDelegadoProtocolo {
     Q_OBJECT
 public:
-    explicit KRMVentasVCtr(const QString& nibName = QStringLiteral("Ventas"), QObject* parent = nullptr);
+    explicit KRMVentasVCtr(KRMDelegado& programa, const QString& nibName = QStringLiteral("Ventas"),
+                           QObject* parent = nullptr);
 
     // Controllers, made with the view.
     MatrizDeVentas* matrizOpEnc = nullptr;

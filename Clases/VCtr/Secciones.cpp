@@ -66,10 +66,8 @@ kit::data::Object* primero(const kit::controllers::ArrayController* matriz) {
     return seleccion.isEmpty() ? nullptr : seleccion.first();
 }
 
-kit::data::Object* yoElegido() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado) return nullptr;
-    return dynamic_cast<KRMContactoMO*>(primero(delegado->matrizYo()));
+kit::data::Object* yoElegido(KRMDelegado& programa) {
+    return dynamic_cast<KRMContactoMO*>(primero(programa.matrizYo()));
 }
 
 void nombrarAccion(const kit::controllers::ArrayController* matriz, const QString& nombre) {

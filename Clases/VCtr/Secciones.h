@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class KRMDelegado;
 class QAction;
 class QTableView;
 class QToolBar;
@@ -36,8 +37,8 @@ void quitarElegidos(kit::controllers::ArrayController* matriz, const QString& no
                     kit::ui::ViewController* seccion);
 
 kit::data::Object* primero(const kit::controllers::ArrayController* matriz);
-// The first selected own contact of the application delegate, when there is one.
-kit::data::Object* yoElegido();
+// The first selected own contact of the program, when there is one.
+kit::data::Object* yoElegido(KRMDelegado& programa);
 // Names the open undo step of the context of `matriz`, when it has an undo manager.
 void nombrarAccion(const kit::controllers::ArrayController* matriz, const QString& nombre);
 

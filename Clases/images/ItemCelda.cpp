@@ -1,9 +1,10 @@
 #include "images/ItemCelda.h"
 
 #include "images/KRMCargador.h"
-#include "shell/KRMDelegado.h"
 #include "shell/KRMTema.h"
 #include "store/KRMMO.h"
+
+#include "kit/controllers/ArrayController.h"
 
 #include <QPainter>
 
@@ -55,9 +56,7 @@ QImage ItemCelda::sinFoto(const QSize& pixeles) {
     const quint64 clave = (quint64(pixeles.width()) << 32) | quint64(pixeles.height());
     auto hallada = sinFotoPorTamano_.constFind(clave);
     if (hallada != sinFotoPorTamano_.constEnd()) return *hallada;
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    const QImage original =
-        delegado && delegado->tema() ? delegado->tema()->noFoto() : KRMTema::imagenNoFoto();
+    const QImage original = KRMTema::imagenNoFoto();
     const QImage escalada = original.isNull()
                                 ? QImage()
                                 : original.scaled(pixeles, Qt::KeepAspectRatio, Qt::SmoothTransformation);

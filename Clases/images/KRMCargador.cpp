@@ -32,9 +32,8 @@ KRMMO* primerRegistro(KRMContrladorMatrizConFotos* matriz) {
     return seleccion.isEmpty() ? nullptr : dynamic_cast<KRMMO*>(seleccion.first());
 }
 
-template <class F> auto conTema(F&& f) {
-    if (KRMDelegado* delegado = KRMDelegado::delegado(); delegado && delegado->tema())
-        return f(*delegado->tema());
+template <class F> auto conTema(const KRMDelegado* programa, F&& f) {
+    if (programa && programa->tema()) return f(*programa->tema());
     return f(KRMTema());
 }
 
@@ -53,9 +52,12 @@ KRMCargador::KRMCargador(QWidget* parent)
     connect(elegirFotoAccion_, &QAction::triggered, this, &KRMCargador::elegirFoto);
     addAction(elegirFotoAccion_);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    // Every well of the program opens the one photo editor the delegate keeps.
-    if (KRMDelegado* delegado = KRMDelegado::delegado())
-        connect(this, &KRMCargador::edicionPedida, delegado, &KRMDelegado::abrirEditor);
+}
+
+void KRMCargador::setPrograma(KRMDelegado& programa) {
+    programa_ = &programa;
+    // Every well of the program opens the one photo editor the program keeps.
+    connect(this, &KRMCargador::edicionPedida, &programa, &KRMDelegado::abrirEditor);
 }
 
 KRMCargador::~KRMCargador() = default;
@@ -97,7 +99,7 @@ void KRMCargador::recargarFoto() {
     muestraFoto_ = false;
     KRMMO* registro = primerRegistro(matrizDeFoto_);
     if (!registro) {
-        setImagenCG(ajustada(conTema([](const KRMTema& tema) { return tema.noItem(); })));
+        setImagenCG(ajustada(conTema(programa_, [](const KRMTema& tema) { return tema.noItem(); })));
         opacidad_ = 0.5;
         update();
         return;
@@ -121,7 +123,7 @@ void KRMCargador::cargarFotoDesdeURL(const QUrl& url) {
 
 void KRMCargador::ponerFotoVacia() {
     muestraFoto_ = false;
-    setImagenCG(ajustada(conTema([](const KRMTema& tema) { return tema.noFotoDrag(); })));
+    setImagenCG(ajustada(conTema(programa_, [](const KRMTema& tema) { return tema.noFotoDrag(); })));
 }
 
 // The placeholder rendered at the size it takes in the bounds, in device pixels.
@@ -200,8 +202,7 @@ bool KRMCargador::performDragOperation(const QMimeData* data, bool sobreElCargad
     kit::Error error;
     const bool importada = registro->importarImagenOriginalWithPasteboard(data, &error);
     // The photo files are already on disk: the record's adjustments must reach the store with them.
-    if (importada)
-        if (KRMDelegado* delegado = KRMDelegado::delegado()) delegado->saveAction();
+    if (importada && programa_) programa_->saveAction();
     // A photo that could not be written (a full disk) is said, never dropped in silence.
     if (!importada && error.isSet()) kit::ui::presentError(error, window());
     return importada;
@@ -220,7 +221,7 @@ void KRMCargador::agregarRegistro() {
             if (delegado_) delegado_->objetoEnCargadorHaSidoAgregado(registro);
         }
     }
-    if (KRMDelegado* delegado = KRMDelegado::delegado()) delegado->saveAction();
+    if (programa_) programa_->saveAction();
 }
 
 void KRMCargador::dragEnterEvent(QDragEnterEvent* event) {

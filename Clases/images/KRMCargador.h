@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class KRMCargadorDelegadoProtocolo;
+class KRMDelegado;
 class KRMContrladorMatrizConFotos;
 class QAction;
 class QMimeData;
@@ -22,6 +23,9 @@ public:
     explicit KRMCargador(QWidget* parent = nullptr);
     ~KRMCargador() override;
 
+    // The program the well works in: it draws in its theme, saves its store after an import and
+    // asks its photo editor to open. Handed by whoever makes the well, before its controller.
+    void setPrograma(KRMDelegado& programa);
     KRMContrladorMatrizConFotos* matrizDeFoto() const;
     void setMatrizDeFoto(KRMContrladorMatrizConFotos* matriz);
     KRMCargadorDelegadoProtocolo* delegado() const { return delegado_; }
@@ -72,6 +76,7 @@ private:
     QImage ajustada(const QImage& placeholder) const;
     int ladoEnPixeles() const;
 
+    QPointer<KRMDelegado> programa_;
     QPointer<KRMContrladorMatrizConFotos> matrizDeFoto_;
     KRMCargadorDelegadoProtocolo* delegado_ = nullptr;
     QImage imagenCG_;

@@ -67,7 +67,8 @@ QString textoDeFloat(float valor) {
 
 } // namespace
 
-KRMEditorWCtr::KRMEditorWCtr() = default;
+KRMEditorWCtr::KRMEditorWCtr(KRMDelegado& programa)
+    : programa_(programa) {}
 
 KRMEditorWCtr::~KRMEditorWCtr() {
     dejarDeObservar();
@@ -147,8 +148,7 @@ void KRMEditorWCtr::dejarDeObservar() {
 }
 
 kit::undo::UndoManager* KRMEditorWCtr::windowWillReturnUndoManager() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    return delegado ? delegado->windowWillReturnUndoManager() : nullptr;
+    return programa_.windowWillReturnUndoManager();
 }
 
 void KRMEditorWCtr::limpiar() {

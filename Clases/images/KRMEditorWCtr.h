@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 
+class KRMDelegado;
 class QLineEdit;
 class QPushButton;
 namespace kit::controllers {
@@ -29,11 +30,11 @@ class UndoManager;
 // Save stores those settings in the record's adjustment dictionary and has the record rewrite its
 // mid-size and small files; the full-size photo is never changed. It also exports the photo as
 // shown, at a size set in three linked fields. While its window is open it follows the selection of
-// the controller it was given.
+// the controller it was given. Its steps go to the undo manager of the program that made it.
 class KRMEditorWCtr : public kit::ui::FormWindowController<Ui::Editor> {
     Q_OBJECT
 public:
-    KRMEditorWCtr();
+    explicit KRMEditorWCtr(KRMDelegado& programa);
     ~KRMEditorWCtr() override;
 
     // Outlets.
@@ -97,6 +98,7 @@ private:
     void ponerTalle(const QSize& talle);
     void dejarDeObservar();
 
+    KRMDelegado& programa_;
     QPointer<kit::controllers::Observation> cambioSeleccionFotoNormalRuta_;
     QPointer<kit::ui::ImageSaveOptions> opcionesExportar_;
     // Set while Save closes the window, so that its own raise of the photo version reloads nothing.

@@ -1,6 +1,5 @@
 #include "images/KRMVistaFoto.h"
 
-#include "shell/KRMDelegado.h"
 #include "shell/KRMTema.h"
 #include "store/QORImagenes.h"
 
@@ -30,8 +29,7 @@ void KRMVistaFoto::recargarFoto() {
             return;
         }
     }
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    QImage sinFoto = delegado && delegado->tema() ? delegado->tema()->noFoto() : KRMTema::imagenNoFoto();
+    QImage sinFoto = KRMTema::imagenNoFoto();
     if (!sinFoto.isNull() && !size().isEmpty()) {
         sinFoto =
             sinFoto.scaled((QSizeF(size()) * escala).toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);

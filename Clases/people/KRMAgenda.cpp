@@ -1,12 +1,12 @@
 #include "people/KRMAgenda.h"
 
-#include "shell/KRMDelegado.h"
 #include "store/KRMContactoMO.h"
 #include "store/KRMContrladorMatrizConFotos.h"
 
 #include "kit/contacts/ContactKeys.h"
 #include "kit/contacts/ContactLabels.h"
 #include "kit/core/Diagnostic.h"
+#include "kit/data/Context.h"
 #include "kit/image/Decoding.h"
 
 #include <QBuffer>
@@ -116,9 +116,11 @@ void KRMAgenda::importarContacto(const Tarjeta& contacto, KRMContrladorMatrizCon
     }
     const Tarjeta& tarjeta = *leido;
 
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    if (!delegado) return;
-    kit::data::Context* contexto = delegado->managedObjectContext();
+    kit::data::Context* contexto = matriz ? matriz->managedObjectContext() : nullptr;
+    if (!contexto) {
+        kit::writeDiagnostic(QStringLiteral("No hay contexto para importar el contacto"));
+        return;
+    }
 
     // Every contact of the store counts, also one the controller's filter hides: a card is never
     // imported twice.
@@ -163,7 +165,7 @@ void KRMAgenda::importarContacto(const Tarjeta& contacto, KRMContrladorMatrizCon
     registro->setValue("webpage", valorOpcional(elegirWebpage(tarjeta)));
     registro->setValue("agendaUniqueId", tarjeta.identifier());
 
-    if (matriz) matriz->addObject(registro);
+    matriz->addObject(registro);
 
     grabarFoto(registro, tarjeta);
 }

@@ -24,8 +24,8 @@ public:
     // The user's own card with its given and family names, or nothing (after saying so on standard
     // output).
     virtual std::optional<Tarjeta> contactoYo();
-    // Reads the card again by its identifier and makes it a new contact of `matriz`, unless a contact
-    // of the store already came from that card.
+    // Reads the card again by its identifier and makes it a new contact of `matriz`, in its context,
+    // unless a contact of the store already came from that card.
     virtual void importarContacto(const Tarjeta& contacto, KRMContrladorMatrizConFotos* matriz);
 
     QStringList descriptoresParaFetch() const;

@@ -41,7 +41,8 @@ QIcon imagenDeBoton(const QString& imagen, bool luz) {
 
 } // namespace
 
-KRMConsolaWCtr::KRMConsolaWCtr() {
+KRMConsolaWCtr::KRMConsolaWCtr(KRMDelegado& programa)
+    : programa_(programa) {
     setWindowFrameAutosaveName(QStringLiteral("Consola"));
 }
 
@@ -103,40 +104,41 @@ void KRMConsolaWCtr::windowDidLoad() {
 }
 
 KRMObrasVCtr* KRMConsolaWCtr::obrasVCtr() {
-    if (!obrasVCtr_) obrasVCtr_ = std::make_unique<KRMObrasVCtr>();
+    if (!obrasVCtr_) obrasVCtr_ = std::make_unique<KRMObrasVCtr>(programa_);
     return obrasVCtr_.get();
 }
 KRMColeccionesVCtr* KRMConsolaWCtr::coleccionesVCtr() {
-    if (!coleccionesVCtr_) coleccionesVCtr_ = std::make_unique<KRMColeccionesVCtr>();
+    if (!coleccionesVCtr_) coleccionesVCtr_ = std::make_unique<KRMColeccionesVCtr>(programa_);
     return coleccionesVCtr_.get();
 }
 KRMContactosVCtr* KRMConsolaWCtr::contactosVCtr() {
-    if (!contactosVCtr_) contactosVCtr_ = std::make_unique<KRMContactosVCtr>(QStringLiteral("Contactos"));
+    if (!contactosVCtr_)
+        contactosVCtr_ = std::make_unique<KRMContactosVCtr>(programa_, QStringLiteral("Contactos"));
     return contactosVCtr_.get();
 }
 KRMConcursosVCtr* KRMConsolaWCtr::concursosVCtr() {
-    if (!concursosVCtr_) concursosVCtr_ = std::make_unique<KRMConcursosVCtr>();
+    if (!concursosVCtr_) concursosVCtr_ = std::make_unique<KRMConcursosVCtr>(programa_);
     return concursosVCtr_.get();
 }
 KRMMuestrasVCtr* KRMConsolaWCtr::muestrasVCtr() {
-    if (!muestrasVCtr_) muestrasVCtr_ = std::make_unique<KRMMuestrasVCtr>();
+    if (!muestrasVCtr_) muestrasVCtr_ = std::make_unique<KRMMuestrasVCtr>(programa_);
     return muestrasVCtr_.get();
 }
 KRMPrensaVCtr* KRMConsolaWCtr::prensaVCtr() {
-    if (!prensaVCtr_) prensaVCtr_ = std::make_unique<KRMPrensaVCtr>();
+    if (!prensaVCtr_) prensaVCtr_ = std::make_unique<KRMPrensaVCtr>(programa_);
     return prensaVCtr_.get();
 }
 KRMContratosVCtr* KRMConsolaWCtr::contratosVCtr() {
-    if (!contratosVCtr_) contratosVCtr_ = std::make_unique<KRMContratosVCtr>();
+    if (!contratosVCtr_) contratosVCtr_ = std::make_unique<KRMContratosVCtr>(programa_);
     return contratosVCtr_.get();
 }
 KRMVentasVCtr* KRMConsolaWCtr::ventasVCtr() {
-    if (!ventasVCtr_) ventasVCtr_ = std::make_unique<KRMVentasVCtr>(QStringLiteral("Ventas"));
+    if (!ventasVCtr_) ventasVCtr_ = std::make_unique<KRMVentasVCtr>(programa_, QStringLiteral("Ventas"));
     return ventasVCtr_.get();
 }
 KRMMuseoVCtr* KRMConsolaWCtr::museoVCtr() {
     if (!museoVCtr_) {
-        museoVCtr_ = std::make_unique<KRMMuseoVCtr>();
+        museoVCtr_ = std::make_unique<KRMMuseoVCtr>(programa_);
         // The museum hangs the artwork selected in the artworks section, whose works are made with
         // its view.
         KRMObrasVCtr* obras = obrasVCtr();

@@ -31,10 +31,12 @@ class UndoManager;
 
 // The console, the main window: a dark sidebar with the section buttons and a stack that shows one
 // section at a time with its own toolbar.
+class KRMDelegado;
+
 class KRMConsolaWCtr : public kit::ui::FormWindowController<Ui::Consola> {
     Q_OBJECT
 public:
-    KRMConsolaWCtr();
+    explicit KRMConsolaWCtr(KRMDelegado& programa);
     ~KRMConsolaWCtr() override;
 
     // The sections, made on first use and kept.
@@ -85,6 +87,8 @@ private:
     void medirSoloSeccionVisible();
     int alturaBarra();
 
+    // The program every section works in, handed to each when it is made.
+    KRMDelegado& programa_;
     std::unique_ptr<KRMObrasVCtr> obrasVCtr_;
     std::unique_ptr<KRMColeccionesVCtr> coleccionesVCtr_;
     std::unique_ptr<KRMConcursosVCtr> concursosVCtr_;

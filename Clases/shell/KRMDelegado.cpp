@@ -220,7 +220,7 @@ void KRMDelegado::actualizarAcciones() {
 }
 
 KRMConsolaWCtr* KRMDelegado::consolaWCtr() {
-    if (!consolaWCtr_) consolaWCtr_ = std::make_unique<KRMConsolaWCtr>();
+    if (!consolaWCtr_) consolaWCtr_ = std::make_unique<KRMConsolaWCtr>(*this);
     return consolaWCtr_.get();
 }
 
@@ -247,7 +247,7 @@ void KRMDelegado::setPreferenciasWCtr(KRMPreferenciasWCtr* preferencias) {
 }
 
 KRMEditorWCtr* KRMDelegado::editorWCtr() {
-    if (!editorWCtr_) editorWCtr_ = std::make_unique<KRMEditorWCtr>();
+    if (!editorWCtr_) editorWCtr_ = std::make_unique<KRMEditorWCtr>(*this);
     return editorWCtr_.get();
 }
 

@@ -11,6 +11,10 @@
 #include <QToolBar>
 #include <QWidget>
 
+KRMSeccionVCtr::KRMSeccionVCtr(KRMDelegado& programa, QObject* parent)
+    : kit::ui::ViewController(parent)
+    , programa_(programa) {}
+
 QWidget* KRMSeccionVCtr::loadView() {
     QWidget* vista = cargarFormulario();
     crearControladores();
@@ -19,9 +23,8 @@ QWidget* KRMSeccionVCtr::loadView() {
     return vista;
 }
 
-kit::data::Context* KRMSeccionVCtr::contextoDeSeccion() {
-    KRMDelegado* delegado = KRMDelegado::delegado();
-    return delegado ? delegado->managedObjectContext() : nullptr;
+kit::data::Context* KRMSeccionVCtr::contextoDeSeccion() const {
+    return programa_.managedObjectContext();
 }
 
 kit::bind::Column KRMSeccionVCtr::columna(const QString& titulo, const QString& ruta,

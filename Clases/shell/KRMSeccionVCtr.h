@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class QToolBar;
+class KRMDelegado;
 namespace kit::data {
 class Context;
 }
@@ -21,11 +22,12 @@ class Context;
 // A section of the console. Its view is made in four steps: the form (cargarFormulario), the
 // controllers (crearControladores), the form's connections (connectForm), the toolbar (crearBarra).
 // The section owns its controllers as its children (nuevoControlador); its last member, a
-// KRMVistaPrimero, drops the view before anything the view shows or calls goes.
+// KRMVistaPrimero, drops the view before anything the view shows or calls goes. Whoever makes a
+// section hands it the program it works in (the store's context, the settings, the console).
 class KRMSeccionVCtr : public kit::ui::ViewController {
     Q_OBJECT
 public:
-    using kit::ui::ViewController::ViewController;
+    explicit KRMSeccionVCtr(KRMDelegado& programa, QObject* parent = nullptr);
 
 protected:
     QWidget* loadView() final;
@@ -34,8 +36,9 @@ protected:
     virtual void connectForm() {}
     virtual void crearBarra() {}
 
+    KRMDelegado& programa() const { return programa_; }
     // The store's context the section's controllers work on.
-    static kit::data::Context* contextoDeSeccion();
+    kit::data::Context* contextoDeSeccion() const;
     // A controller of the entity (with that fetch predicate), owned by the section. One that may
     // have nothing selected starts so; the others select their first record.
     template <class Controller = kit::controllers::ArrayController>
@@ -79,4 +82,7 @@ protected:
     // Pops the menu up with its top left corner at the bottom left corner of the control that
     // asked for it; nothing without a menu.
     static void abrirMenuDebajo(QMenu* menu, QWidget* control);
+
+private:
+    KRMDelegado& programa_;
 };

@@ -45,7 +45,7 @@ protected:
 
     Seccion& seccion() {
         if (!seccion_) {
-            seccion_ = std::make_unique<Seccion>();
+            seccion_ = std::make_unique<Seccion>(app.delegado());
             QWidget* vista = seccion_->view();
             vista->resize(1200, 720);
             vista->show();

@@ -44,6 +44,7 @@ protected:
         matriz.setAvoidsEmptySelection(false);
         matriz.setSelectionIndexes({});
         cargador.resize(240, 200);
+        cargador.setPrograma(app.delegado());
         cargador.setMatrizDeFoto(&matriz);
         cargador.setDelegado(&delegado);
         cargador.awakeFromNib();
@@ -135,6 +136,7 @@ TEST_F(Cargador, RefusesWhatCannotBecomeAPhoto) {
     // A controller that cannot add refuses every drop.
     KRMContrladorMatrizConFotos sinContexto;
     KRMCargador otro;
+    otro.setPrograma(app.delegado());
     otro.setMatrizDeFoto(&sinContexto);
     otro.awakeFromNib();
     EXPECT_EQ(otro.draggingEntered(foto.get(), nullptr), Qt::IgnoreAction);

@@ -28,7 +28,7 @@ kit::data::Object* ContactosFixture::nuevo(const char* entidad, const QVariantMa
 
 KRMContactosVCtr* ContactosFixture::seccion() {
     if (!seccion_) {
-        seccion_ = std::make_unique<KRMContactosVCtr>();
+        seccion_ = std::make_unique<KRMContactosVCtr>(app.delegado());
         seccion_->view()->resize(1100, 700);
         seccion_->view()->show();
     }

@@ -28,7 +28,7 @@ KRMObrasVCtr& Obras::seccion() {
 
 KRMObrasVCtr& Obras::hacerSeccion() {
     obras.reset();
-    obras = std::make_unique<KRMObrasVCtr>();
+    obras = std::make_unique<KRMObrasVCtr>(app.delegado());
     QWidget* vista = obras->view();
     vista->resize(1280, 800);
     vista->show();

@@ -67,7 +67,7 @@ protected:
 
     // A selector shown on its own, its choices going to `registro`.
     KRMObraSelectorVCtr* abrir() {
-        selector = std::make_unique<KRMObraSelectorVCtr>();
+        selector = std::make_unique<KRMObraSelectorVCtr>(app.delegado());
         selector->delegado = registro;
         selector->view()->resize(700, 420);
         selector->view()->show();
@@ -229,7 +229,7 @@ TEST_F(SelectorTest, APopoverForNamesWiderThanTheScreenStaysOnIt) {
     Llamador llamador({600, 400}, {200, 300, 140, 30});
     auto& [ventana, boton, popover] = llamador;
 
-    KRMObraSelectorVCtr::mostrarEnPopover(popover, nullptr, boton, Qt::TopEdge);
+    KRMObraSelectorVCtr::mostrarEnPopover(app.delegado(), popover, nullptr, boton, Qt::TopEdge);
 
     ASSERT_TRUE(popover.isShown());
     const QRect pantalla = ventana.screen()->availableGeometry();
@@ -249,7 +249,7 @@ TEST_F(SelectorTest, ShowsInAPopoverThatClearsTheLastChoiceOnEveryShowing) {
     });
 
     KRMObraSelectorVCtr* primero =
-        KRMObraSelectorVCtr::mostrarEnPopover(popover, delegado, boton, Qt::TopEdge);
+        KRMObraSelectorVCtr::mostrarEnPopover(app.delegado(), popover, delegado, boton, Qt::TopEdge);
     ASSERT_TRUE(popover.isShown());
     ASSERT_EQ(popover.contentViewController(), primero);
     // Above the button, as asked: there is room there.
@@ -267,7 +267,8 @@ TEST_F(SelectorTest, ShowsInAPopoverThatClearsTheLastChoiceOnEveryShowing) {
     EXPECT_FALSE(popover.isShown());
 
     // The same selector again, the last choice cleared, so the same artwork can be chosen again.
-    EXPECT_EQ(KRMObraSelectorVCtr::mostrarEnPopover(popover, nullptr, boton, Qt::TopEdge), primero);
+    EXPECT_EQ(KRMObraSelectorVCtr::mostrarEnPopover(app.delegado(), popover, nullptr, boton, Qt::TopEdge),
+              primero);
     EXPECT_TRUE(popover.isShown());
     EXPECT_TRUE(tablaObras->selectionModel()->selectedRows().isEmpty());
     QTest::mouseClick(tablaObras->viewport(), Qt::LeftButton, {}, celda.center());

@@ -84,7 +84,7 @@ protected:
     // The section with its view loaded, as the console makes it.
     KRMVentasVCtr* seccion() {
         if (!ventas) {
-            ventas = std::make_unique<KRMVentasVCtr>();
+            ventas = std::make_unique<KRMVentasVCtr>(app.delegado());
             ventas->view()->resize(1180, 720);
         }
         return ventas.get();

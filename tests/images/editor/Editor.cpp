@@ -30,7 +30,7 @@ void Editor::SetUp() {
     obras->setSelectedObjects({obra});
     ASSERT_EQ(obras->selectedObjects(), kit::data::ObjectList{obra});
 
-    editor = std::make_unique<KRMEditorWCtr>();
+    editor = std::make_unique<KRMEditorWCtr>(app.delegado());
     editor->showWindow();
     vista()->setFixedSize(1200, 900);
 }

@@ -179,7 +179,7 @@ TEST_F(Muestra, TheSectionPrintsTheSelectedExhibitionWithItsArtworks) {
     muestra("Otra")->setValue("fecha", QDateTime(QDate(2020, 1, 1), QTime(12, 0)));
     app.endEvent();
 
-    KRMMuestrasVCtr seccion;
+    KRMMuestrasVCtr seccion(app.delegado());
     seccion.view();
     seccion.matrizMuestrasEnc->setSelectedObjects({m});
     ASSERT_EQ(seccion.matrizDetObras->arrangedObjects().size(), 100);

@@ -123,7 +123,7 @@ TEST(SmallScreen, ThePreferencesFitAndShowEveryPaneWhole) {
 TEST(SmallScreen, ThePhotoEditorFitsWithEveryControlInside) {
     StudioApp app;
     app.launchAndSeed();
-    KRMEditorWCtr editor;
+    KRMEditorWCtr editor(app.delegado());
     editor.showWindow();
     QWidget* ventana = editor.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana));
